@@ -1,0 +1,74 @@
+#include "app/events.h"
+
+#include "app/form.h"
+#include "app/platform.h"
+#include "textnum/error_report.h"
+#include "textnum/files.h"
+#include "textnum/numeric.h"
+#include "textnum/runtime_error.h"
+
+namespace qv {
+
+bool EventQueue::Post(std::string_view control, EventKind kind) {
+  if (pending_.size() >= kCapacity) return false;
+  pending_.push_back(Event{std::string(control), kind});
+  return true;
+}
+
+std::optional<Event> EventQueue::Take() {
+  if (pending_.empty()) return std::nullopt;
+  Event event = std::move(pending_.front());
+  pending_.pop_front();
+  return event;
+}
+
+EventProcedure FindProcedure(const std::vector<ProcedureEntry>& table, std::string_view control,
+                             EventKind kind) {
+  for (const ProcedureEntry& entry : table)
+    if (entry.kind == kind && control == entry.control) return entry.procedure;
+  return nullptr;
+}
+
+void Dispatcher::RunPending(Form& form) {
+  if (running_ || ended_) return;
+  running_ = true;
+  while (!ended_) {
+    std::optional<Event> event = queue_.Take();
+    if (!event) break;
+    EventProcedure procedure = FindProcedure(table_, event->control, event->kind);
+    if (!procedure) continue;
+    // The toolkit's own arithmetic must not leak a flag into the procedure.
+    ClearFaults();
+    try {
+      procedure(form);
+    } catch (const RuntimeError& error) {
+      ended_ = true;
+      queue_.Clear();
+      ReportRuntimeError(form, error);
+    }
+  }
+  running_ = false;
+}
+
+void ReportRuntimeError(Form& form, const RuntimeError& error) {
+  ResetFpu();
+  Platform& platform = form.platform();
+  // A second error while the report runs is ignored: each step stands alone.
+  try {
+    platform.StoreErrorRecord(MakeErrorRecord(error));
+  } catch (...) {
+  }
+  std::string text = ReportLine(error);
+  if (std::optional<std::string> message = ErrorMessageText(error.number())) text += "\n" + *message;
+  try {
+    platform.ShowMessage("quorvel.EXE", text, MessageIcon::kWarning, true);
+  } catch (...) {
+  }
+  try {
+    CloseFiles({});
+  } catch (...) {
+  }
+  platform.EndProgram();
+}
+
+}  // namespace qv

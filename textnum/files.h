@@ -1,0 +1,61 @@
+// Sequential text files under numbered file slots (1 to 255), and the
+// file-existence test by directory search (slots 1 to 16).
+//
+// Bytes are written and read as they are (the system's code page); a line ends
+// in CR LF; closing a file opened for output adds one byte 26 (end-of-file
+// mark).  Every write reaches the file at once, in call order, as one write of
+// all its bytes, so what was written before a failure stays in the file.
+// Failures are run-time errors (RuntimeError); system failures go through
+// TranslateSystemError.
+#pragma once
+
+#include <initializer_list>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace qv {
+
+enum class Ending {
+  kNone,     // nothing after the text
+  kLineEnd,  // CR LF
+  kZone,     // blanks up to the next multiple of 14 columns (1 to 14)
+};
+
+// Creates a new file (create-exclusive: an existing name fails with error 64
+// and is left untouched), readable by others.
+void OpenForOutput(std::string_view name, int file_number);
+// Opens an existing file for reading; its size is taken now.
+void OpenForInput(std::string_view name, int file_number);
+
+void WriteText(int file_number, std::string_view text, Ending ending);
+// Writes already formatted bytes as one piece, advancing the column as
+// WriteText does (used by the picture writes).
+void WriteBytes(int file_number, std::string_view bytes);
+
+// Whether a file number is open, and in which mode.
+bool IsOpen(int file_number);
+bool IsOpenForWriting(int file_number);
+// Column of the last line written (0 after a line end).
+int Column(int file_number);
+
+// One variable of a field read: a text or a (single) number.
+using FieldTarget = std::variant<std::string*, float*>;
+// Fills the variables in order, each from the next field.
+void ReadFields(int file_number, std::initializer_list<FieldTarget> targets);
+// The rest of the current line (CR LF or lone CR consumed, not kept).
+void ReadLine(int file_number, std::string& line);
+// -1 when nothing but at most a final byte 26 remains, else 0.
+int AtEnd(int file_number);
+
+// Closes the listed files (numbers without an open file are passed over);
+// an empty list closes every open file.
+void CloseFiles(std::initializer_list<int> file_numbers);
+
+void FileSearchOpen(std::string_view pattern, int slot);
+void FileSearchNext(int slot);
+int FileSearchFailed(int slot);  // -1 when the last step found nothing, else 0
+void FileSearchClose(int slot);
+
+}  // namespace qv

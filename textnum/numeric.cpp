@@ -1,0 +1,168 @@
+#include "textnum/numeric.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "textnum/runtime_error.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUORVEL_X87 1
+#endif
+
+namespace qv {
+namespace {
+
+// Forces `value` into memory here: the optimiser can neither fold the
+// computation that produced it nor move that computation past what follows.
+template <class T>
+inline void Materialise(T& value) {
+  asm volatile("" : "+m"(value) : : "memory");
+}
+
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+}  // namespace
+
+void ResetFpu() {
+  // Linux' default environment is the x87 control word 0x037F (64-bit
+  // precision, round to nearest, all exceptions masked) and MXCSR 0x1F80.
+  std::fesetenv(FE_DFL_ENV);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void ClearFaults() { std::feclearexcept(FE_ALL_EXCEPT); }
+
+void CheckFaults(std::source_location where) {
+  asm volatile("" : : : "memory");
+  const int raised = std::fetestexcept(kFaultFlags);
+  if (raised == 0) return;  // inexact, underflow and denormal stay ignored
+  std::feclearexcept(FE_ALL_EXCEPT);
+  if (raised & FE_INVALID) Fail(5, Detail(Service::kNumeric, 1), where);
+  if (raised & FE_DIVBYZERO) Fail(11, Detail(Service::kNumeric, 2), where);
+  Fail(6, Detail(Service::kNumeric, 3), where);
+}
+
+float Store(Wide value, std::source_location where) {
+  Materialise(value);
+  float result = static_cast<float>(value);  // x87 fstp: overflow sets the flag
+  Materialise(result);
+  CheckFaults(where);
+  return result;
+}
+
+Wide Checked(Wide value, std::source_location where) {
+  Materialise(value);
+  CheckFaults(where);
+  return value;
+}
+
+#ifdef QUORVEL_X87
+
+// fsin, fcos and fptan refuse arguments of magnitude 2^63 or more (C2 set,
+// operand unchanged); such arguments are reduced by the library first.
+static bool InRange(Wide x) { return std::fabs(x) < 0x1p63L; }
+
+Wide Sin(Wide x) {
+  if (!InRange(x)) x = std::remainder(x, 2 * 3.14159265358979323846264338327950288L);
+  Wide r;
+  asm("fsin" : "=t"(r) : "0"(x));
+  return r;
+}
+
+Wide Cos(Wide x) {
+  if (!InRange(x)) x = std::remainder(x, 2 * 3.14159265358979323846264338327950288L);
+  Wide r;
+  asm("fcos" : "=t"(r) : "0"(x));
+  return r;
+}
+
+Wide Tan(Wide x) {
+  if (!InRange(x)) x = std::remainder(x, 3.14159265358979323846264338327950288L);
+  Wide one, partial;
+  asm("fptan" : "=t"(one), "=u"(partial) : "0"(x));
+  return partial / one;
+}
+
+Wide Atan(Wide x) {
+  // fpatan: st(1) <- atan(st(1) / st(0)), then pop.
+  Wide r;
+  asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(x) : "st(1)");
+  return r;
+}
+
+Wide Sqrt(Wide x) {
+  Wide r;
+  asm("fsqrt" : "=t"(r) : "0"(x));
+  return r;
+}
+
+static Wide Log2Times(Wide magnitude, Wide factor) {
+  // fyl2x: st(1) <- st(1) * log2(st(0)), then pop.
+  Wide r;
+  asm("fyl2x" : "=t"(r) : "0"(magnitude), "u"(factor) : "st(1)");
+  return r;
+}
+
+static Wide TwoToFractionMinusOne(Wide fraction) {
+  Wide r;
+  asm("f2xm1" : "=t"(r) : "0"(fraction));
+  return r;
+}
+
+static Wide Scale(Wide value, Wide whole) {
+  Wide r;
+  asm("fscale" : "=t"(r) : "0"(value), "u"(whole));
+  return r;
+}
+
+#else  // portable fallback
+
+Wide Sin(Wide x) { return std::sin(x); }
+Wide Cos(Wide x) { return std::cos(x); }
+Wide Tan(Wide x) { return std::tan(x); }
+Wide Atan(Wide x) { return std::atan(x); }
+Wide Sqrt(Wide x) { return std::sqrt(x); }
+static Wide Log2Times(Wide magnitude, Wide factor) { return factor * std::log2(magnitude); }
+static Wide TwoToFractionMinusOne(Wide fraction) { return std::exp2(fraction) - 1; }
+static Wide Scale(Wide value, Wide whole) { return std::ldexp(value, static_cast<int>(whole)); }
+
+#endif
+
+Wide FloorValue(Wide x) { return std::floor(x); }
+
+std::int32_t RoundToInt(Wide x, std::source_location where) {
+  if (x == 0) return 0;
+  Wide t = x > 0 ? x + 0.5L : x - 0.5L;
+  t = std::trunc(t);
+  if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Fail(6, Detail(Service::kNumeric, 4), where);
+  return static_cast<std::int32_t>(t);
+}
+
+Wide PowerValue(Wide a, Wide b, std::source_location where) {
+  if (b == 0) return 1;
+  if (a == 0) return 0;
+  const Wide y = Log2Times(std::fabs(a), b);
+  const Wide whole = std::trunc(y);
+  const Wide fraction = y - whole;
+  Wide result = Scale(TwoToFractionMinusOne(fraction) + 1, whole);
+  if (a < 0) {
+    const double exponent = static_cast<double>(b);
+    if (exponent != std::trunc(exponent)) {
+      // The result would be the largest finite extended value, which no
+      // double can hold: the operation ends in an overflow.
+      Fail(6, Detail(Service::kNumeric, 5), where);
+    }
+    if (std::fmod(exponent, 2.0) != 0) result = -result;
+  }
+  return result;
+}
+
+int Sign(Wide x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+int TableIndex(Wide x, int count, std::source_location where) {
+  const std::int32_t index = RoundToInt(x, where);
+  if (index < 0 || index >= count) Fail(9, Detail(Service::kTable, 1), where);
+  return index;
+}
+
+}  // namespace qv

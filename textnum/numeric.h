@@ -1,0 +1,76 @@
+// The numeric model.
+//
+// Every stored number is an IEEE 754 single (float).  Every expression is
+// evaluated as a wide value, the x87 80-bit extended format (long double with
+// g++ on x86-64: 64-bit significand, round to nearest), and rounded to single
+// when it is stored.  Beware: g++ computes an expression of float operands in
+// single precision (SSE) -- widen the operands first with W().
+//
+// Numeric faults.  Every store goes through Store(), which tests and clears the
+// sticky floating-point flags: invalid operation -> run-time error 5, otherwise
+// division by zero -> 11, otherwise overflow -> 6.  Underflow, denormal and
+// inexact are ignored.  Checked() does the same for a wide value that is used
+// without being stored (a comparison, a picture write).
+//
+// The transcendental operations are the processor's x87 instructions on the
+// wide value (fsin, fcos, fptan, fpatan, fsqrt, fyl2x, f2xm1, fscale); a
+// portable fallback from <cmath> serves other processors.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace qv {
+
+using Wide = long double;
+
+// Widens a stored single to a wide value (exact).
+constexpr Wide W(float x) { return static_cast<Wide>(x); }
+
+// Floating-point unit start-up state: precision 64 bits, round to nearest,
+// every exception masked (they only set the sticky flags); flags cleared.
+void ResetFpu();
+
+// Clears the sticky flags, so that arithmetic done outside the program's own
+// statements (the toolkit's) cannot leak a flag into them.
+void ClearFaults();
+
+// Tests and clears the sticky flags, raising 5, 11 or 6 as described above.
+void CheckFaults(std::source_location where = std::source_location::current());
+
+// The checked store: rounds `value` to single (nearest, ties to even) and tests
+// the flags.  A wide value beyond the single range is an overflow (error 6).
+float Store(Wide value, std::source_location where = std::source_location::current());
+
+// Tests the flags raised while computing `value` and returns it unchanged.
+Wide Checked(Wide value, std::source_location where = std::source_location::current());
+
+// x87 operations on the wide value.  Arguments of sine, cosine and tangent are
+// taken as they are; only a magnitude of 2^63 or more, which the instructions
+// refuse, is first reduced modulo 2*pi (fprem1).
+Wide Sin(Wide x);
+Wide Cos(Wide x);
+Wide Tan(Wide x);    // fptan, then the quotient of its two results
+Wide Atan(Wide x);   // fpatan of (x, 1)
+Wide Sqrt(Wide x);   // fsqrt; a negative argument sets the invalid flag
+
+// Greatest whole number not above x, as a wide value.
+Wide FloorValue(Wide x);
+
+// Rounds half away from zero: +0.5 (or -0.5) in extended precision, then cut
+// toward zero.  Error 6 when the result does not fit a 32-bit signed integer.
+std::int32_t RoundToInt(Wide x, std::source_location where = std::source_location::current());
+
+// a raised to b, in extended precision, through the base-2 logarithm and
+// exponential instructions:  b = 0 gives 1, a = 0 gives 0 (also for b < 0);
+// otherwise 2^(b*log2|a|), negated for a < 0 and odd whole b; a negative a with
+// a b that is not whole raises error 6.
+Wide PowerValue(Wide a, Wide b, std::source_location where = std::source_location::current());
+
+// -1, 0 or 1; 0 for zero of either sign.
+int Sign(Wide x);
+
+// Table index through RoundToInt, with error 9 outside 0 .. count-1.
+int TableIndex(Wide x, int count, std::source_location where = std::source_location::current());
+
+}  // namespace qv
