@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Set-up of quorvel on Debian 12, as root:
+#   bash tools/setup.sh run    installs what is missing, builds, starts the window
+#   bash tools/setup.sh test   installs what is missing, builds, runs every test
+#                              (also the core tests under AddressSanitizer and
+#                              UndefinedBehaviorSanitizer)
+set -euo pipefail
+
+mode=${1:-}
+if [[ "$mode" != run && "$mode" != test ]]; then
+  echo "usage: bash tools/setup.sh run|test" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-liberation fonts-ipafont-gothic)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y "${missing[@]}" </dev/null
+fi
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+
+if [[ "$mode" == run ]]; then
+  exec "$root/build/quorvel"
+fi
+
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The core again, under the sanitizers.
+cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
+cmake --build "$root/build-san" -j "$jobs"
+ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs"
