@@ -52,6 +52,14 @@ void Dispatcher::RunPending(Form& form) {
 
 void ReportRuntimeError(Form& form, const RuntimeError& error) {
   ResetFpu();
+  // One report at a time: an error raised while a report is under way (say by
+  // a caller reached from the message box's own event loop) changes nothing.
+  static bool reporting = false;
+  if (reporting) return;
+  reporting = true;
+  struct EndOfReport {
+    ~EndOfReport() { reporting = false; }
+  } end_of_report;
   Platform& platform = form.platform();
   // A second error while the report runs is ignored: each step stands alone.
   try {
