@@ -32,6 +32,11 @@ EventProcedure FindProcedure(const std::vector<ProcedureEntry>& table, std::stri
 void Dispatcher::RunPending(Form& form) {
   if (running_ || ended_) return;
   running_ = true;
+  // Cleared on every way out, an exception other than a run-time error included.
+  struct RunningGuard {
+    bool& flag;
+    ~RunningGuard() { flag = false; }
+  } guard{running_};
   while (!ended_) {
     std::optional<Event> event = queue_.Take();
     if (!event) break;
@@ -47,7 +52,6 @@ void Dispatcher::RunPending(Form& form) {
       ReportRuntimeError(form, error);
     }
   }
-  running_ = false;
 }
 
 void ReportRuntimeError(Form& form, const RuntimeError& error) {
