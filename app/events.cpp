@@ -32,6 +32,11 @@ EventProcedure FindProcedure(const std::vector<ProcedureEntry>& table, std::stri
 void Dispatcher::RunPending(Form& form) {
   if (running_ || ended_) return;
   running_ = true;
+  // Cleared on every way out, an exception other than a run-time error included.
+  struct RunningGuard {
+    bool& flag;
+    ~RunningGuard() { flag = false; }
+  } guard{running_};
   while (!ended_) {
     std::optional<Event> event = queue_.Take();
     if (!event) break;
@@ -47,11 +52,18 @@ void Dispatcher::RunPending(Form& form) {
       ReportRuntimeError(form, error);
     }
   }
-  running_ = false;
 }
 
 void ReportRuntimeError(Form& form, const RuntimeError& error) {
   ResetFpu();
+  // One report at a time: an error raised while a report is under way (say by
+  // a caller reached from the message box's own event loop) changes nothing.
+  static bool reporting = false;
+  if (reporting) return;
+  reporting = true;
+  struct EndOfReport {
+    ~EndOfReport() { reporting = false; }
+  } end_of_report;
   Platform& platform = form.platform();
   // A second error while the report runs is ignored: each step stands alone.
   try {

@@ -25,7 +25,8 @@ struct NumberScan {
   enum class Status {
     kNotANumber,          // the text does not start with a number
     kOk,
-    kExponentOutOfRange,  // decimal exponent outside -511 .. 511
+    kExponentOutOfRange,  // decimal exponent outside -511 .. 511 (or a hexadecimal
+                          // or octal number beyond the double range)
   };
   Status status = Status::kNotANumber;
   // The scanned value in extended precision (sign applied), before the result

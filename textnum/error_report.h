@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "textnum/runtime_error.h"
 
@@ -31,19 +33,34 @@ ErrorRecord MakeErrorRecord(const RuntimeError& error);
 // Where the record lives: $XDG_CONFIG_HOME/quorvel/error-record, else
 // ~/.config/quorvel/error-record.  Each value is one "NAME=value" line.
 std::string ErrorRecordPath();
-// Writes the record; returns false (and writes nothing) when it cannot.
+// Writes the record's values (MODL, LINE, CODE, FUNC, INFO, TIME, MODE, RTL),
+// keeping any other value already stored ("APIERR"); the file is replaced
+// atomically (temporary file, then rename).  Returns false (and leaves the old
+// record as it was) when it cannot.
 bool WriteErrorRecord(const ErrorRecord& record);
 // Stores "APIERR" in the record file, keeping the other values.
 bool WriteApiError(std::uint32_t system_code);
+// Every value of the stored record, by name (empty when there is none).
+std::map<std::string, std::string> ReadErrorRecord();
 
 // Short text of an error number for the message box, when one exists.
 std::optional<std::string> ErrorMessageText(int number);
 
+// The kind of system call that failed: an I/O error means a write fault on
+// writing and a read fault otherwise.
+enum class SystemCall { kOpen, kRead, kWrite, kClose, kOther };
+
 // Reads errno, maps it to the system codes of the translation table, stores
-// that code as "APIERR" and returns the run-time error number.
-int TranslateSystemError();
+// that code as "APIERR" and returns the run-time error number.  `path`, when
+// given, is the name the failed call was given: a missing entry whose
+// directory is missing too is "path not found" (3) rather than "file not
+// found" (2).
+int TranslateSystemError(SystemCall call = SystemCall::kOther, std::string_view path = {});
 // The two steps, for tests: errno -> system code -> run-time error number.
-std::uint32_t SystemCodeFromErrno(int errno_value);
+// An errno without a counterpart in the table becomes 0x20000000 | errno, so
+// the record still shows it and it can never be taken for a table code.
+std::uint32_t SystemCodeFromErrno(int errno_value, SystemCall call = SystemCall::kOther,
+                                  bool directory_missing = false);
 int RuntimeErrorFromSystemCode(std::uint32_t system_code);
 
 }  // namespace qv

@@ -108,6 +108,9 @@ TEST_F(ConvertTest, NumberFromTextRangeErrors) {
     if (t == "1") t += std::string(400, '0');  // no letter, beyond the double range
     EXPECT_EQ(ErrorOf([&] { NumberFromText(t); }), 6) << "text \"" << t.substr(0, 20) << "\"";
   }
+  // A hexadecimal number beyond the double range (257 digits).
+  EXPECT_EQ(ErrorOf([] { NumberFromText("&H" + std::string(257, 'F')); }), 6);
+  EXPECT_EQ(NumberFromText("&H" + std::string(256, '0') + "1"), 1);
   // A "D" number beyond the single range is accepted; storing it overflows.
   const Wide big = NumberFromText("1D39");
   EXPECT_EQ(ErrorOf([&] { Store(big); }), 6);

@@ -1,0 +1,49 @@
+// The output file's text: two header lines, then one data line per moment.
+//
+// Every number goes through a numeric picture (SetPicture, one write with no
+// ending, ReleasePicture); stored values are written as singles, values that
+// are the result of an expression ("computed") as wide values.  Literal texts
+// follow each other with no separator; a data line is ended by an empty text
+// with the line end.  The placeholders "--.--", "**.**", "++.++" and
+// "--.-----" are plain text.
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+// The output file's number while a run writes it.
+inline constexpr int kOutputFileNumber = 1;
+
+// Header line 1 "#:Lati=+35deg 0.0',Long=+135deg 0.0'" from the degrees and
+// the (sign-ruled) minutes of latitude and longitude; line 2 "#" and the
+// comment as typed.
+void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
+                       float longitude_minutes, std::string_view comment);
+
+// Which groups a data line carries.
+struct RecordLayout {
+  bool fixed_star = false;        // no ",Diam" and no ",Dist"
+  bool moon = false;              // distance in km, else in astronomical units
+  bool diameter_degree = false;   // RADIO8
+  bool diameter_arcmin = false;   // RADIO9
+  bool diameter_arcsec = false;   // RADIO10
+  bool refraction_group = false;  // refraction on and a zenithal option
+};
+
+// The values of one moment.
+struct RecordValues {
+  float month = 0;  // local time stamp: month index 0..11, day, hour, minute
+  float day = 0;
+  float hour = 0;
+  float minute = 0;
+  float direction = 0;      // degrees
+  float elevation = 0;      // degrees, refraction included when applied
+  float refraction = 0;     // degrees added, or -1 for none applied
+  float semi_diameter = 0;  // degrees
+  float distance = 0;       // km
+};
+
+void WriteOutputLine(const RecordValues& values, const RecordLayout& layout);
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+// The picture in force and the picture writes: the formatted value, its
+// literal text and the ending reach the file as one write.
+#include "textnum/picture.h"
+
+#include <new>
+#include <optional>
+#include <string>
+
+#include "textnum/picture_layout.h"
+#include "textnum/runtime_error.h"
+
+namespace qv {
+namespace {
+
+struct PictureInForce {
+  int file_number = 0;
+  std::string text;
+  std::size_t position = 0;
+};
+std::optional<PictureInForce> g_picture;
+
+void WriteValue(Wide value, int mode, Ending ending, std::source_location where) {
+  if (!g_picture) Fail(5, Detail(Service::kPicture, 5), where);  // no picture in force
+  PictureInForce& in_force = *g_picture;
+  if (!IsOpen(in_force.file_number)) Fail(57, Detail(Service::kPicture, 6), where);
+  if (!IsOpenForWriting(in_force.file_number)) Fail(51, Detail(Service::kPicture, 7), where);
+  const int column = Column(in_force.file_number);
+  PicturePiece piece;
+  try {
+    piece = FormatPictureFrom(in_force.text, in_force.position, column, value, mode, where);
+    if (ending == Ending::kLineEnd) {
+      piece.text += "\r\n";
+    } else if (ending == Ending::kZone) {
+      // Not used with pictures by the program; blanks to the next 14-column zone.
+      const int end = column + static_cast<int>(piece.text.size());
+      piece.text.append(static_cast<std::size_t>(14 - end % 14), ' ');
+    }
+  } catch (const std::bad_alloc&) {
+    Fail(7, Detail(Service::kPicture, 10), where);
+  }
+  in_force.position = piece.next;
+  WriteBytes(in_force.file_number, piece.text);
+}
+
+}  // namespace
+
+void SetPicture(int file_number, std::string_view picture, std::source_location where) {
+  if (file_number < 1 || file_number > 255) Fail(50, Detail(Service::kPicture, 8), where);
+  if (!IsOpen(file_number)) Fail(57, Detail(Service::kPicture, 9), where);
+  try {
+    g_picture = PictureInForce{file_number, std::string(picture), 0};
+  } catch (const std::bad_alloc&) {
+    Fail(7, Detail(Service::kPicture, 11), where);
+  }
+}
+
+void WritePictureSingle(float value, Ending ending, std::source_location where) {
+  WriteValue(value, 6, ending, where);
+}
+
+void WritePictureWide(Wide value, Ending ending, std::source_location where) {
+  // A fault raised while the expression was computed is reported here.
+  WriteValue(Checked(value, where), 15, ending, where);
+}
+
+void ReleasePicture() { g_picture.reset(); }
+
+}  // namespace qv

@@ -1,0 +1,330 @@
+// Numeric pictures.
+//
+// A picture is literal text around numeric fields.  A field is read into
+//   B      positions before the point (a leading "+" included),
+//   A      positions after the point (a second "." counts as one more),
+//   the sign mode (leading "+", trailing "+" or "-", or none),
+//   the fill ("*" when the field starts with "**", else blank),
+//   grouping (a "," among the positions) and the currency mark (a backslash).
+// Fields start at "#", "**", two backslashes, "+#", "+.#" or ".#"; "!", "&" and
+// "@" start text fields, which take no number (error 13).
+//
+// One value is laid out as follows (digits mode 6 for a single, 15 for a wide
+// value first rounded to double):
+//   W = B, less one for a sign written in front, less one for the currency
+//   mark: the room for integer digits (W - W/4 with grouping for the first
+//   fit test).  |v| is normalised to [1, 10) with decimal exponent e by the
+//   extended power-of-ten tables, and n = A + e + 1 significant digits are
+//   read off the scaled value exactly and rounded on the next digit (the
+//   field shows the stored value's own digits, however many the picture
+//   asks for; the mode only selects the precision and the "%" form).  A number
+//   whose integer digits exceed the room is written as "%" followed by its
+//   number-to-text form (TextFromSingle / TextFromWide).
+//
+// Exponent fields ("^^^^" or "^^^^^" after the positions) are laid out with
+// the mantissa left-justified: every integer position holds a digit, the
+// first one significant (".ddd" when there is no integer position), then the
+// A digits after the point, then "E", the exponent's sign and two digits
+// ("^^^^") or three ("^^^^^").  The field is as wide as its picture; the sign
+// rules are those of the fixed form.  An exponent that needs more digits, or a
+// field with no digit position, gives the "%" form.
+#include "textnum/picture_layout.h"
+
+#include "textnum/picture.h"
+
+#include <cmath>
+
+#include "textnum/convert.h"
+#include "textnum/runtime_error.h"
+
+namespace qv {
+namespace {
+
+constexpr Wide kSingleLimit = 0x1.ffffffp127L;          // rounds to +inf as a single
+constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;  // rounds to +inf as a double
+
+struct Field {
+  std::size_t start = 0;
+  std::size_t end = 0;  // one past the last field character
+  bool plus_front = false;
+  int before = 0;  // B
+  int after = 0;   // A
+  bool point = false;
+  char trailing = 0;  // 0, '+' or '-'
+  bool star_fill = false;
+  bool grouping = false;
+  bool currency = false;
+  int carets = 0;  // 0, 4 or 5
+};
+
+// Shift-JIS lead bytes: such a byte and the next one form one character.
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+char At(std::string_view text, std::size_t i) { return i < text.size() ? text[i] : '\0'; }
+
+enum class Start { kNone, kNumeric, kText };
+
+Start FieldStartAt(std::string_view p, std::size_t i) {
+  const char c = At(p, i);
+  const char next = At(p, i + 1);
+  switch (c) {
+    case '#':
+      return Start::kNumeric;
+    case '*':
+      return next == '*' ? Start::kNumeric : Start::kNone;
+    case '\\':
+      return next == '\\' ? Start::kNumeric : Start::kNone;
+    case '+':
+      return (next == '#' || (next == '.' && At(p, i + 2) == '#')) ? Start::kNumeric
+                                                                      : Start::kNone;
+    case '.':
+      return next == '#' ? Start::kNumeric : Start::kNone;
+    case '!':
+    case '&':
+    case '@':
+      return Start::kText;
+    default:
+      return Start::kNone;
+  }
+}
+
+// Copies literal text from `i` up to the next field start (or the end),
+// expanding tabs against `column`.  Returns the position where it stopped.
+std::size_t CopyLiteral(std::string_view p, std::size_t i, std::string& out, int& column) {
+  while (i < p.size()) {
+    if (FieldStartAt(p, i) != Start::kNone) break;
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '_' && i + 1 < p.size()) {
+      // "_" makes the next character literal (both bytes of a double-byte one).
+      const auto escaped = static_cast<unsigned char>(p[i + 1]);
+      const std::size_t width = (IsLeadByte(escaped) && i + 2 < p.size()) ? 2 : 1;
+      out.append(p.substr(i + 1, width));
+      column += static_cast<int>(width);
+      i += 1 + width;
+    } else if (c == '\t') {
+      const int blanks = 8 - column % 8;
+      out.append(static_cast<std::size_t>(blanks), ' ');
+      column += blanks;
+      ++i;
+    } else if (IsLeadByte(c) && i + 1 < p.size()) {
+      out.append(p.substr(i, 2));
+      column += 2;
+      i += 2;
+    } else {
+      out.push_back(static_cast<char>(c));
+      ++column;
+      ++i;
+    }
+  }
+  return i;
+}
+
+Field ParseField(std::string_view p, std::size_t i) {
+  Field f;
+  f.start = i;
+  if (At(p, i) == '+') {
+    f.plus_front = true;
+    ++f.before;
+    ++i;
+  }
+  f.star_fill = At(p, i) == '*';
+  for (char c = At(p, i); c == '#' || c == '*' || c == ',' || c == '\\'; c = At(p, ++i)) {
+    ++f.before;
+    if (c == ',') f.grouping = true;
+    if (c == '\\') f.currency = true;
+  }
+  if (At(p, i) == '.') {
+    f.point = true;
+    ++i;
+    for (char c = At(p, i); c == '#' || c == '.'; c = At(p, ++i)) ++f.after;
+  }
+  if (p.substr(i, 4) == "^^^^") {
+    f.carets = 4;
+    i += 4;
+    if (At(p, i) == '^') {
+      f.carets = 5;
+      ++i;
+    }
+  }
+  if (!f.plus_front && (At(p, i) == '+' || At(p, i) == '-')) {
+    f.trailing = p[i];
+    ++i;
+  }
+  f.end = i;
+  return f;
+}
+
+// `count` significant digits of the normalised value, rounded on the next
+// digit (5 or more up, carrying through nines; all nines give "1" and raise
+// the exponent), trailing zeros dropped.  count <= 0 follows the rules for
+// no digit position: count 0 gives "1" (exponent raised) when the first digit
+// is 5 or more; otherwise, and for count < 0, no digits.
+std::string RoundedDigits(const Normalised& norm, int count, int& exponent) {
+  exponent = norm.exponent;
+  if (count < 0) return {};
+  std::string digits = ExactDigits(norm.scaled, count + 1);
+  const bool up = digits[static_cast<std::size_t>(count)] >= '5';
+  digits.resize(static_cast<std::size_t>(count));
+  if (up) {
+    int k = count - 1;
+    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
+      digits[static_cast<std::size_t>(k)] = '0';
+      --k;
+    }
+    if (k < 0) {
+      digits.assign(1, '1');
+      exponent += 1;
+    } else {
+      ++digits[static_cast<std::size_t>(k)];
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+std::string Overflow(Wide value, int digits) {
+  return "%" + (digits == 6 ? TextFromSingle(static_cast<float>(value)) : TextFromWide(value));
+}
+
+char DigitAt(const std::string& digits, int index) {
+  return index >= 0 && index < static_cast<int>(digits.size())
+             ? digits[static_cast<std::size_t>(index)]
+             : '0';
+}
+
+std::string FormatExponent(const Field& f, Wide value, int mode, bool negative, int room) {
+  const Wide magnitude = std::fabs(value);
+  const int lead = room;
+  const int significant = lead + f.after;
+  if (room < 0 || significant == 0) return Overflow(value, mode);
+  std::string digits;
+  int e = 0;
+  if (magnitude != 0) {
+    digits = RoundedDigits(Normalise(magnitude), significant, e);
+  }
+  const int shown = magnitude == 0 ? 0 : (lead > 0 ? e - (lead - 1) : e + 1);
+  const int limit = f.carets == 4 ? 99 : 999;
+  if (shown > limit || shown < -limit) return Overflow(value, mode);
+
+  std::string out;
+  const bool front = f.plus_front || (f.trailing == 0 && negative);
+  if (front) out.push_back(negative ? '-' : '+');
+  if (f.currency) out.push_back('\\');
+  int index = 0;
+  if (magnitude == 0 && lead > 0) {
+    out.append(static_cast<std::size_t>(lead - 1), ' ');  // zero: one "0" before the point
+    out.push_back('0');
+  } else {
+    for (int k = 0; k < lead; ++k) out.push_back(DigitAt(digits, index++));
+  }
+  if (f.point) out.push_back('.');
+  for (int k = 0; k < f.after; ++k) out.push_back(DigitAt(digits, index++));
+  out.push_back('E');
+  out.push_back(shown < 0 ? '-' : '+');
+  std::string number = std::to_string(shown < 0 ? -shown : shown);
+  const std::size_t width = f.carets == 4 ? 2 : 3;
+  if (number.size() < width) number.insert(0, width - number.size(), '0');
+  out += number;
+  if (f.trailing == '+') out.push_back(negative ? '-' : '+');
+  if (f.trailing == '-') out.push_back(negative ? '-' : ' ');
+  return out;
+}
+
+// The text of one value in one field.  `value` is already rounded to the
+// mode's precision.
+std::string FormatField(const Field& f, Wide value, int mode) {
+  const bool negative = std::signbit(value) && value != 0;  // -0 is written like 0
+  const bool front = f.plus_front || (f.trailing == 0 && negative);
+  const int room = f.before - (front ? 1 : 0) - (f.currency ? 1 : 0);  // W
+  if (f.carets != 0) return FormatExponent(f, value, mode, negative, room);
+
+  const Wide magnitude = std::fabs(value);
+  std::string digits;
+  int e = 0;
+  if (magnitude != 0) {
+    const Normalised norm = Normalise(magnitude);
+    const int fit_room = f.grouping ? room - room / 4 : room;
+    if (norm.exponent >= 0 && norm.exponent + 1 > fit_room) return Overflow(value, mode);
+    const int wanted = f.after + norm.exponent + 1;
+    digits = RoundedDigits(norm, wanted, e);
+  }
+  // A value with no digits is laid out as zero (its sign kept).  With no
+  // integer position it then needs no "0" before the point, like any value
+  // below 1: ".##" shows 0 as ".00".
+  const bool zero = digits.empty();
+  if (zero) e = 0;
+  int count;
+  if (!zero && e >= 0) {
+    count = e + 1 + (f.grouping ? e / 3 : 0);
+  } else {
+    count = f.before > 0 ? 1 : 0;
+  }
+  if (count > room) return Overflow(value, mode);
+
+  std::string out;
+  out.append(static_cast<std::size_t>(room - count), f.star_fill ? '*' : ' ');
+  if (front) out.push_back(f.plus_front ? (negative ? '-' : '+') : '-');
+  if (f.currency) out.push_back('\\');
+  int index = 0;  // next digit of `digits`
+  if (!zero && e >= 0) {
+    for (int remaining = count; remaining > 0; --remaining) {
+      if (f.grouping && remaining % 4 == 0) {
+        out.push_back(',');
+      } else {
+        out.push_back(DigitAt(digits, index++));
+      }
+    }
+  } else if (count == 1) {
+    out.push_back('0');
+  }
+  if (f.point) out.push_back('.');
+  if (zero) {
+    out.append(static_cast<std::size_t>(f.after), '0');
+  } else {
+    int k = 0;
+    if (e < 0) {
+      for (; k < f.after && k < -e - 1; ++k) out.push_back('0');
+    }
+    for (; k < f.after; ++k) out.push_back(DigitAt(digits, index++));
+  }
+  if (f.trailing == '+') out.push_back(negative ? '-' : '+');
+  if (f.trailing == '-') out.push_back(negative ? '-' : ' ');
+  return out;
+}
+
+// The value in its mode's precision: a single for mode 6, a double otherwise.
+Wide RoundToMode(Wide value, int mode, std::source_location where) {
+  if (std::isnan(value)) Fail(5, Detail(Service::kPicture, 1), where);
+  const Wide limit = mode == 6 ? kSingleLimit : kDoubleLimit;
+  if (std::fabs(value) >= limit) Fail(6, Detail(Service::kPicture, 2), where);
+  return mode == 6 ? static_cast<Wide>(static_cast<float>(value))
+                   : static_cast<Wide>(static_cast<double>(value));
+}
+
+// Formats one value from position `from` of the picture: the literal text
+// before the field, the field, and the literal text after it up to the next
+// field; the picture starts again from its beginning once it is used up.
+}  // namespace
+
+PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int column, Wide value,
+                               int mode, std::source_location where) {
+  PicturePiece piece;
+  std::size_t i = CopyLiteral(picture, from, piece.text, column);
+  const Start start = FieldStartAt(picture, i);
+  if (start == Start::kNone) Fail(5, Detail(Service::kPicture, 3), where);
+  if (start == Start::kText) Fail(13, Detail(Service::kPicture, 4), where);
+  const Field field = ParseField(picture, i);
+  const std::string text = FormatField(field, RoundToMode(value, mode, where), mode);
+  piece.text += text;
+  column += static_cast<int>(text.size());
+  i = CopyLiteral(picture, field.end, piece.text, column);
+  piece.next = i < picture.size() ? i : 0;
+  return piece;
+}
+
+std::string FormatPicture(std::string_view picture, Wide value, int digits,
+                          std::source_location where) {
+  return FormatPictureFrom(picture, 0, 0, value, digits, where).text;
+}
+
+}  // namespace qv
