@@ -18,6 +18,7 @@
 #include "app/shared_constants.h"
 #include "ephemeris/output_record.h"
 #include "ephemeris/output_run.h"
+#include "ephemeris/refraction.h"
 #include "tests/core/fake_platform.h"
 #include "textnum/files.h"
 #include "textnum/numeric.h"
@@ -547,6 +548,32 @@ TEST_F(OutputRun, RadiusReachingTheDistanceFailsAtThatMoment) {
   EXPECT_EQ(lines.back().substr(0, 13), "Dec/31,22h 0m");
 }
 
+// A name the search finds nothing for but that cannot be created passes the
+// test and fails at the creation, before any line is written.
+TEST_F(OutputRun, NamesThatCannotBeCreated) {
+  struct Case {
+    std::string name;
+    int error;
+  };
+  const Case cases[] = {
+      {(dir_.path() / "none*.txt").string(), 55},         // wildcard matching nothing
+      {(dir_.path() / "missing" / "x.txt").string(), 63},  // missing folder
+      {"/" + std::string(300, 'n'), 5},                    // too long for the search
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 80));
+    Set("EDIT29", c.name);
+    const int error = RunAndCatch(form_);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(platform_.messages.empty());
+    EXPECT_FALSE(IsOpen(kOutputFileNumber));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 0);
+  // The search slot was given back each time: a normal run still works.
+  Set("EDIT29", output_.string());
+  EXPECT_EQ(Run().size(), 26u);
+}
+
 // ---------------------------------------------------------------------------
 // The record writer on its own.
 
@@ -643,6 +670,25 @@ TEST_F(OutputRecord, DistanceGroups) {
   v.distance = Store(W(0.98f) * W(Shared().au));
   const std::string line = Line(v, layout);
   EXPECT_EQ(line.substr(line.find(",Dist")), ",Dist  0.98AU");
+}
+
+// The Moon (R = 1737 km) at 384400 km in each diameter unit: the arc seconds
+// (about 1864.1) do not fit "##.##" and take the "%" form.
+TEST_F(OutputRecord, MoonDiameterInEachUnit) {
+  RecordLayout layout;
+  layout.moon = true;
+  layout.diameter_degree = true;
+  layout.diameter_arcmin = true;
+  layout.diameter_arcsec = true;
+  RecordValues v = Values(30);
+  SizeStep({0, 0, 384400}, 1737, v.distance, v.semi_diameter);
+  const std::string line = Line(v, layout);
+  const std::size_t diam = line.find(",Diam");
+  ASSERT_NE(diam, std::string::npos) << line;
+  const std::string groups = line.substr(diam);
+  EXPECT_EQ(groups.substr(0, 20), ",Diam0.518deg31.07ar") << line;
+  EXPECT_EQ(groups.substr(20, 7), "m% 1864") << line;
+  EXPECT_EQ(groups.substr(groups.find("ars")), "ars,Dist384400km") << line;
 }
 
 // ---------------------------------------------------------------------------
