@@ -30,8 +30,10 @@ Vector3 TransformToFrame(const Vector3& e, float theta, float latitude, const Ob
     return w;
   }
   // Turn about the polar axis into the frame of the observer's meridian.
-  const float x1 = Store(Cos(W(theta)) * W(e.x) + Sin(W(theta)) * W(e.y));
-  const float y1 = Store(-Sin(W(theta)) * W(e.x) + Cos(W(theta)) * W(e.y));
+  const Wide cos_theta = Cos(W(theta));
+  const Wide sin_theta = Sin(W(theta));
+  const float x1 = Store(cos_theta * W(e.x) + sin_theta * W(e.y));
+  const float y1 = Store(-sin_theta * W(e.x) + cos_theta * W(e.y));
   float z1 = e.z;
   // Move the origin to the foot of the observer's normal on the axis, then
   // tilt the meridian frame by the latitude and lift it to the observer.

@@ -73,11 +73,13 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
 Vector3 EvaluatePosition(const Coefficients& table, float t, float h, bool fixed_star) {
   const SharedConstants& c = Shared();
   const Wide p = W(t) / W(h);  // not stored: every term takes the wide fraction
+  // p^k through the power function, the same wide value in every column.
+  Wide power[4];
+  for (int k = 0; k < 4; ++k) power[k] = PowerValue(p, k);
   float q[3];
   for (int column = 0; column < 3; ++column) {
     float sum = 0;
-    for (int k = 0; k < 4; ++k)
-      sum = Store(W(sum) + W(table.coefficient[k][column]) * PowerValue(p, k));
+    for (int k = 0; k < 4; ++k) sum = Store(W(sum) + W(table.coefficient[k][column]) * power[k]);
     q[column] = sum;
   }
 
@@ -89,9 +91,11 @@ Vector3 EvaluatePosition(const Coefficients& table, float t, float h, bool fixed
 
   // Ecliptic back to the equator, from a copy of the ecliptic vector.
   const Vector3 ecl = e;
+  const Wide cos_eps = Cos(W(c.epsilon));
+  const Wide sin_eps = Sin(W(c.epsilon));
   e.x = ecl.x;
-  e.y = Store(W(ecl.y) * Cos(W(c.epsilon)) - W(ecl.z) * Sin(W(c.epsilon)));
-  e.z = Store(W(ecl.y) * Sin(W(c.epsilon)) + W(ecl.z) * Cos(W(c.epsilon)));
+  e.y = Store(W(ecl.y) * cos_eps - W(ecl.z) * sin_eps);
+  e.z = Store(W(ecl.y) * sin_eps + W(ecl.z) * cos_eps);
   return e;
 }
 

@@ -1,0 +1,126 @@
+#include "app/control_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/core/fake_platform.h"
+
+namespace qv {
+namespace {
+
+TEST(ControlTable, HoldsEveryControlOnceWithOrdersOneTo106) {
+  std::set<std::string> names;
+  std::set<int> orders;
+  std::map<ControlKind, int> kinds;
+  for (const ControlSpec& spec : MainFormControls()) {
+    EXPECT_TRUE(names.insert(spec.name).second) << "duplicate " << spec.name;
+    EXPECT_TRUE(orders.insert(spec.order).second) << "duplicate order " << spec.order;
+    ++kinds[spec.kind];
+  }
+  EXPECT_EQ(*orders.begin(), 1);
+  EXPECT_EQ(*orders.rbegin(), 106);
+  EXPECT_EQ(kinds[ControlKind::kLabel], 54);
+  EXPECT_EQ(kinds[ControlKind::kTextBox], 33);
+  EXPECT_EQ(kinds[ControlKind::kRadioButton], 10);
+  EXPECT_EQ(kinds[ControlKind::kCheckBox], 2);
+  EXPECT_EQ(kinds[ControlKind::kDropDownList], 2);
+  EXPECT_EQ(kinds[ControlKind::kPushButton], 5);
+}
+
+TEST(ControlTable, NamesFollowTheNumberingOfEachKind) {
+  // Text boxes 1-21 and 23-34 (no EDIT22), labels 1-54, radio buttons 1-10.
+  for (int n = 1; n <= 34; ++n) {
+    const ControlSpec* spec = FindControlSpec("EDIT" + std::to_string(n));
+    if (n == 22) {
+      EXPECT_EQ(spec, nullptr);
+    } else {
+      ASSERT_NE(spec, nullptr) << "EDIT" << n;
+      EXPECT_EQ(spec->kind, ControlKind::kTextBox) << "EDIT" << n;
+    }
+  }
+  for (int n = 1; n <= 54; ++n) {
+    const ControlSpec* spec = FindControlSpec("TEXT" + std::to_string(n));
+    ASSERT_NE(spec, nullptr) << "TEXT" << n;
+    EXPECT_EQ(spec->kind, ControlKind::kLabel) << "TEXT" << n;
+  }
+  for (int n = 1; n <= 10; ++n) {
+    const ControlSpec* spec = FindControlSpec("RADIO" + std::to_string(n));
+    ASSERT_NE(spec, nullptr) << "RADIO" << n;
+    EXPECT_EQ(spec->kind, ControlKind::kRadioButton) << "RADIO" << n;
+  }
+}
+
+TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits) {
+  const WindowSpec& window = MainFormWindow();
+  int right = 0, bottom = 0;
+  for (const ControlSpec& spec : MainFormControls()) {
+    right = std::max(right, spec.left + spec.width);
+    if (spec.kind != ControlKind::kDropDownList) bottom = std::max(bottom, spec.top + spec.height);
+    EXPECT_EQ(spec.kind == ControlKind::kTextBox, spec.typing_limit > 0) << spec.name;
+    EXPECT_EQ(spec.kind == ControlKind::kDropDownList, spec.items.size() == 12) << spec.name;
+    if (spec.digits_only()) {
+      EXPECT_EQ(spec.kind, ControlKind::kTextBox) << spec.name;
+    }
+  }
+  EXPECT_EQ(right, window.controls_right);
+  EXPECT_EQ(bottom, window.controls_bottom);
+}
+
+// Groups run in Order from a button that starts a group up to the next control
+// that starts one (EDIT1, Order 12, ends the last group); one button on in each.
+TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
+  std::vector<std::vector<std::string>> groups;
+  std::vector<int> on_count;
+  for (const ControlSpec* spec : MainFormControlsInOrder()) {
+    if (spec->kind != ControlKind::kRadioButton) continue;
+    if (spec->starts_group()) {
+      groups.emplace_back();
+      on_count.push_back(0);
+    }
+    ASSERT_FALSE(groups.empty()) << spec->name << " before any group";
+    groups.back().push_back(spec->name);
+    on_count.back() += spec->on_at_start();
+  }
+  const std::vector<std::vector<std::string>> expected{
+      {"RADIO1", "RADIO2", "RADIO3", "RADIO7"},
+      {"RADIO4", "RADIO5", "RADIO6"},
+      {"RADIO8", "RADIO9", "RADIO10"}};
+  EXPECT_EQ(groups, expected);
+  EXPECT_EQ(on_count, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(FindControlSpec("EDIT1")->order, 12);
+  EXPECT_EQ(FindControlSpec("RADIO10")->order, 11);
+}
+
+TEST(ControlTable, MemoryFormStartsInTheWindowsOpeningState) {
+  testing::FakePlatform platform;
+  MemoryForm form(platform, nullptr);
+  AddMainFormControls(form);
+  for (const ControlSpec& spec : MainFormControls()) {
+    ASSERT_TRUE(form.Has(spec.name)) << spec.name;
+    const ControlState& c = form.Control(spec.name);
+    EXPECT_EQ(c.kind, spec.kind) << spec.name;
+    EXPECT_TRUE(c.enabled) << spec.name;
+    EXPECT_EQ(c.on, spec.on_at_start()) << spec.name;
+    EXPECT_EQ(c.font_face, "Arial") << spec.name;
+    if (spec.kind != ControlKind::kDropDownList) {
+      EXPECT_EQ(c.text, spec.text) << spec.name;
+    }
+  }
+  EXPECT_EQ(form.SelectedIndex("COMBO1"), -1);
+  EXPECT_EQ(form.ItemText("COMBO1", 11), "Dec");
+  EXPECT_EQ(form.ItemText("COMBO2", 5), "10");
+  EXPECT_EQ(form.Text("EDIT34"), "1737");
+  EXPECT_EQ(form.Text("TEXT1"), "UTC 0h, the Previous Date");
+  EXPECT_EQ(form.State("RADIO6"), 1.0f);
+  EXPECT_EQ(form.State("RADIO5"), 0.0f);
+  EXPECT_EQ(form.State("CHECK1"), 1.0f);
+  EXPECT_EQ(FindControlSpec("EDIT29")->point_size(), 12);
+  EXPECT_EQ(FindControlSpec("EDIT28")->point_size(), 12);
+  EXPECT_EQ(FindControlSpec("EDIT27")->point_size(), 11);
+}
+
+}  // namespace
+}  // namespace qv
