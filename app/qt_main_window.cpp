@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -29,6 +31,29 @@ constexpr int kFrameHeight = 32;
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A radio button that keeps its group's exclusivity itself.  Qt's own
+// exclusivity (auto-exclusive buttons or a QButtonGroup) makes only the
+// checked button of a group a Tab stop; here every button is one.  A click
+// always turns the button on (also when it is on already) and its peers off.
+class GroupedRadioButton : public QRadioButton {
+ public:
+  GroupedRadioButton(const QString& text, QWidget* parent, std::vector<QRadioButton*>& group)
+      : QRadioButton(text, parent), group_(group) {
+    setAutoExclusive(false);
+    group_.push_back(this);
+  }
+
+ protected:
+  void nextCheckState() override {
+    for (QRadioButton* peer : group_)
+      if (peer != this) peer->setChecked(false);
+    setChecked(true);
+  }
+
+ private:
+  std::vector<QRadioButton*>& group_;
+};
 
 }  // namespace
 
@@ -65,7 +90,6 @@ void QtMainWindow::Build() {
   setPalette(colours);
   setAutoFillBackground(true);
 
-  QButtonGroup* group = nullptr;
   std::vector<std::pair<QLabel*, QRect>> labels;
   std::vector<QRect> others;
   // Created in Order: Qt's focus chain follows creation, so Tab runs in Order.
@@ -102,16 +126,8 @@ void QtMainWindow::Build() {
         break;
       }
       case ControlKind::kRadioButton: {
-        auto* radio = new QRadioButton(text, this);
-        // Exclusivity through a button group: an auto-exclusive group would
-        // make only one of its buttons a Tab stop.
-        radio->setAutoExclusive(false);
-        if (spec->starts_group() || !group) {
-          group = new QButtonGroup(this);
-          group->setExclusive(true);
-          groups_.push_back(group);
-        }
-        group->addButton(radio);
+        if (spec->starts_group() || radio_groups_.empty()) radio_groups_.emplace_back();
+        auto* radio = new GroupedRadioButton(text, this, radio_groups_.back());
         radio->setChecked(spec->on_at_start());
         widget = radio;
         break;
@@ -170,20 +186,29 @@ void QtMainWindow::Build() {
       others.push_back(rect);
   }
 
-  // Labels stay below the other controls where their boxes overlap, and their
-  // text stays inside the part of the box that no other control covers.
+  // Labels stay below the other controls where their boxes overlap.  A label
+  // whose text is wider than its box may draw into the free space to its
+  // right, up to the next control of its rows or the controls' right reach.
+  const int reach = qRound(window.controls_right * logicalDpiX() / 100.0);
   for (auto& [label, rect] : labels) {
     label->lower();
-    int room = rect.width();
-    auto limit_by = [&](const QRect& other) {
+    // A text that leaves its box keeps clear of the next control: a little
+    // from a frame, more from another label's text so the two do not run
+    // together.
+    constexpr int kClearOfFrame = 1, kClearOfText = 4;  // pixels
+    int room = reach - rect.left();
+    int clearance = kClearOfFrame;
+    auto limit_by = [&](const QRect& other, int clear) {
       if (other == rect) return;
       const bool beside = other.top() <= rect.bottom() && other.bottom() >= rect.top();
-      if (beside && other.left() > rect.left() && other.left() < rect.left() + room)
+      if (beside && other.left() > rect.left() && other.left() < rect.left() + room) {
         room = other.left() - rect.left();
+        clearance = clear;
+      }
     };
-    for (const QRect& other : others) limit_by(other);
-    for (auto& [other_label, other_rect] : labels) limit_by(other_rect);
-    label_room_[label] = room;
+    for (const QRect& other : others) limit_by(other, kClearOfFrame);
+    for (auto& [other_label, other_rect] : labels) limit_by(other_rect, kClearOfText);
+    label_space_[label] = LabelSpace{rect.width(), room, clearance};
     FitLabel(label);
   }
 
@@ -194,19 +219,27 @@ void QtMainWindow::Build() {
 }
 
 void QtMainWindow::FitLabel(QLabel* label) {
-  const int room = label_room_.at(label);
+  const LabelSpace space = label_space_.at(label);
   QFont font = label->font();
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   const QString text = label->text();
   qreal width = QFontMetricsF(font).horizontalAdvance(text);
-  if (width > room && text.size() > 1) {
-    qreal spacing = -(width - room) / text.size();
-    for (int tries = 0; tries < 40; ++tries, spacing -= 0.05) {
-      font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-      width = QFontMetricsF(font).horizontalAdvance(text);
-      if (width <= room) break;
+  int drawn = space.box_width;
+  if (width > std::min(space.box_width, space.room)) {
+    const int target = space.room - space.clearance;
+    drawn = std::max(space.box_width, std::min(static_cast<int>(std::ceil(width)), target));
+    // Not even that much room: narrow the letter spacing just enough (a
+    // fraction of a pixel per letter for the texts of this window).
+    if (width > target && text.size() > 1) {
+      qreal spacing = -(width - target) / text.size();
+      for (int tries = 0; tries < 40; ++tries, spacing -= 0.05) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        width = QFontMetricsF(font).horizontalAdvance(text);
+        if (width <= target) break;
+      }
     }
   }
+  label->resize(drawn, label->height());
   label->setFont(font);
 }
 

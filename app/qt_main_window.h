@@ -8,10 +8,11 @@
 // procedure sets) therefore runs after that procedure.
 #pragma once
 
-#include <QButtonGroup>
 #include <QLabel>
+#include <QRadioButton>
 #include <QWidget>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,8 +65,9 @@ class QtMainWindow : public QWidget, public Form {
  private:
   void Build();
   void Raise(const char* control, EventKind kind);
-  // Keeps a label's text inside the part of its box that no other control
-  // covers, by narrowing the letter spacing just enough.
+  // Sizes a label for its text: its table box, widened into the free space to
+  // its right when the text needs it; where even that is too narrow, the
+  // letter spacing is narrowed just enough.
   void FitLabel(QLabel* label);
 
   QtPlatform own_platform_;
@@ -74,8 +76,14 @@ class QtMainWindow : public QWidget, public Form {
   Dispatcher dispatcher_;
   std::map<std::string, QWidget*, std::less<>> controls_;
   std::map<QWidget*, QtTypingRule*> rules_;
-  std::map<QLabel*, int> label_room_;  // pixels a label's text may use
-  std::vector<QButtonGroup*> groups_;
+  struct LabelSpace {
+    int box_width;  // pixels of the table box
+    int room;       // pixels to the next control of its rows (or the controls' reach)
+    int clearance;  // pixels a text leaving its box keeps from that control
+  };
+  std::map<QLabel*, LabelSpace> label_space_;
+  // The radio groups: buttons in Order from one that starts a group.
+  std::deque<std::vector<QRadioButton*>> radio_groups_;
 };
 
 }  // namespace qv
