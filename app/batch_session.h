@@ -72,8 +72,9 @@ struct BatchOptions {
 // Plays `actions` on a fresh MAINFORM after start-up.  Messages (the "ALERT",
 // the run-time error report) and refused actions go to `err`; the --dump
 // listing goes to `out`.  `file_name` names the action file in messages.
-// Returns one of the exit codes above.  A run-time error writes the per-user
-// error record and closes every open file, as in the window.
+// With options.dump the form is listed where the run stopped, whatever the
+// exit code.  Returns one of the exit codes above.  A run-time error writes
+// the per-user error record and closes every open file, as in the window.
 int RunBatch(const std::vector<Action>& actions, std::string_view file_name,
              const BatchOptions& options, std::ostream& out, std::ostream& err);
 
