@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "textnum/runtime_error.h"
 
@@ -287,8 +288,22 @@ std::string ExactDigits(Wide scaled, int count) {
   digits.reserve(static_cast<std::size_t>(count));
   // scaled = m * 2^(exp - 64) with m the 64-bit significand, 1 <= scaled < 16.
   int exp = 0;
-  const Wide fraction_part = std::frexp(scaled, &exp);  // [0.5, 1) * 2^exp
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction_part, 64));
+  std::uint64_t m = 0;
+#if LDBL_MANT_DIG == 64
+  // x87 extended: the 64-bit significand (explicit integer bit) and a 15-bit
+  // exponent biased by 16383, read off the bytes (cheaper than frexp/ldexp).
+  unsigned char bytes[sizeof(Wide)];
+  std::memcpy(bytes, &scaled, sizeof bytes);
+  std::memcpy(&m, bytes, sizeof m);
+  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  if (biased != 0) {
+    exp = biased - 16382;
+  } else
+#endif
+  {
+    const Wide fraction_part = std::frexp(scaled, &exp);  // [0.5, 1) * 2^exp
+    m = static_cast<std::uint64_t>(std::ldexp(fraction_part, 64));
+  }
   const int fraction_bits = 64 - exp;  // bits of m below the point
   U128 whole = 0;
   U128 fraction = m;

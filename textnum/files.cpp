@@ -174,6 +174,12 @@ bool Flush(OpenFile& file) {
 }
 
 void AdvanceColumn(int& column, std::string_view bytes) {
+  bool plain = true;  // no tab, CR or LF: the usual piece
+  for (char c : bytes) plain &= c != '\t' && c != '\r' && c != '\n';
+  if (plain) {
+    column += static_cast<int>(bytes.size());
+    return;
+  }
   for (char c : bytes) {
     if (c == '\t')
       column = (column / kTabWidth + 1) * kTabWidth;
@@ -187,17 +193,15 @@ void AdvanceColumn(int& column, std::string_view bytes) {
 void WritePiece(int file_number, std::string_view text, Ending ending, std::source_location where) {
   OpenFile& file = OutputRecord(file_number, where);
   int column = file.column;
-  std::string bytes;
+  AdvanceColumn(column, text);
   try {
-    bytes.reserve(text.size() + kZoneWidth);
-    bytes.append(text);
-    AdvanceColumn(column, text);
+    file.pending.append(text);
     if (ending == Ending::kLineEnd) {
-      bytes.append("\r\n");
+      file.pending.append("\r\n");
       column = 0;
     } else if (ending == Ending::kZone) {
-      int blanks = kZoneWidth - column % kZoneWidth;
-      bytes.append(static_cast<std::size_t>(blanks), ' ');
+      const int blanks = kZoneWidth - column % kZoneWidth;
+      file.pending.append(static_cast<std::size_t>(blanks), ' ');
       column += blanks;
     }
   } catch (const std::bad_alloc&) {
@@ -206,11 +210,6 @@ void WritePiece(int file_number, std::string_view text, Ending ending, std::sour
     FileError(89, kNoMemory, where);
   }
   file.column = column;
-  try {
-    file.pending.append(bytes);
-  } catch (const std::bad_alloc&) {
-    FileError(89, kNoMemory, where);
-  }
   if (file.pending.size() >= kFlushSize && !Flush(file))
     SystemError(SystemCall::kWrite, file.path, kWriteFailed, where);
 }

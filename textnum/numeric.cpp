@@ -42,17 +42,32 @@ void CheckFaults(std::source_location where) {
   Fail(6, Detail(Service::kNumeric, 3), where);
 }
 
+// Whether invalid, division by zero or overflow is raised, in the x87 status
+// word or in MXCSR (the three flags sit at bits 0, 2 and 3 in both).  Read
+// inline: the checked store runs a hundred times per data line.
+static inline bool FaultRaised() {
+#ifdef QUORVEL_X87
+  unsigned short status;
+  unsigned int mxcsr;
+  asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+  return ((status | mxcsr) & 0x0Du) != 0;
+#else
+  return std::fetestexcept(kFaultFlags) != 0;
+#endif
+}
+
 float Store(Wide value, std::source_location where) {
   Materialise(value);
   float result = static_cast<float>(value);  // x87 fstp: overflow sets the flag
   Materialise(result);
-  CheckFaults(where);
+  if (FaultRaised()) CheckFaults(where);
   return result;
 }
 
 Wide Checked(Wide value, std::source_location where) {
   Materialise(value);
-  CheckFaults(where);
+  if (FaultRaised()) CheckFaults(where);
   return value;
 }
 
