@@ -146,6 +146,8 @@ class MainWindowTest : public QObject {
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // The window as it opens, before start-up, for the table test only.
+    if (QString(QTest::currentTestFunction()) != "holdsTheControlsOfTheTable") StartUp(*window);
   }
 
   void cleanup() {
@@ -232,7 +234,6 @@ class MainWindowTest : public QObject {
   }
 
   void showsTheFirstEventStateAfterStartUp() {
-    StartUp(*window);
     QCOMPARE(W<QComboBox>("COMBO1")->currentText(), QString("Dec"));
     QCOMPARE(W<QComboBox>("COMBO2")->currentText(), QString("10"));
     // Selecting from the program raised nothing.
@@ -261,7 +262,6 @@ class MainWindowTest : public QObject {
   }
 
   void tabRunsInOrderOverEachRadioButtonAndSkipsLabelsAndDisabledControls() {
-    StartUp(*window);
     QCOMPARE(TabChain("COMBO1", 11), QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4",
                                                    "RADIO5", "RADIO6", "RADIO8", "RADIO9",
                                                    "RADIO10", "EDIT1"}));
@@ -336,7 +336,6 @@ class MainWindowTest : public QObject {
   }
 
   void userChoiceOfAListItemRaisesItsChangeEvent() {
-    StartUp(*window);
     auto* list = W<QComboBox>("COMBO1");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Up);
@@ -365,7 +364,6 @@ class MainWindowTest : public QObject {
   }
 
   void fixedStarThenMoonOrSunRestoresTheDataBlock() {
-    StartUp(*window);
     window->SetText("EDIT34", "4321");
     window->SetText("EDIT5", "384400");
     g_events.clear();
@@ -402,7 +400,6 @@ class MainWindowTest : public QObject {
   }
 
   void planetSetsTheIntervalAndItsChangeEventRunsAfterTheProcedure() {
-    StartUp(*window);
     Click("RADIO7");
     QCOMPARE(window->Text("EDIT21"), std::string("10"));
     QCOMPARE(window->Text("EDIT34"), std::string("3397"));
@@ -412,7 +409,6 @@ class MainWindowTest : public QObject {
   }
 
   void moonClickedAgainResetsIntervalAndRadius() {
-    StartUp(*window);
     W<QLineEdit>("EDIT21")->clear();
     Type("EDIT21", "7");
     W<QLineEdit>("EDIT34")->clear();
@@ -426,7 +422,6 @@ class MainWindowTest : public QObject {
   }
 
   void enterAndSpaceClickTheFocusedButton() {
-    StartUp(*window);
     auto* star = W<QRadioButton>("RADIO3");
     star->setFocus();
     QTest::keyClick(star, Qt::Key_Space);
@@ -454,7 +449,6 @@ class MainWindowTest : public QObject {
   // clear of the neighbour); only where that space is too narrow the
   // letter spacing is narrowed, by at most 3/4 pixel.
   void labelTextsStayReadable() {
-    StartUp(*window);
     CheckLabelsReadable();
     if (QTest::currentTestFailed()) return;
     // The date labels as the calendar rewrites them.
