@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtMath>
 
@@ -26,7 +28,9 @@
 #include "app/procedures.h"
 #include "app/qt_main_window.h"
 #include "app/startup.h"
+#include "textnum/error_report.h"
 #include "textnum/numeric.h"
+#include "textnum/runtime_error.h"
 
 using namespace qv;
 
@@ -42,6 +46,8 @@ void ProbeMonth(Form& form) { g_events.push_back("COMBO1_CHANGE " + form.Text("C
 void ProbeStep(Form& form) { g_events.push_back("COMBO2_CHANGE " + form.Text("COMBO2")); }
 void ProbeNextDate(Form&) { g_events.push_back("BUTTON1_ON"); }
 void ProbeCheck(Form& form) { g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1")))); }
+
+void FailsWithDivisionByZero(Form&) { Fail(11); }
 
 // The target-kind procedures of the program, and probes for events whose
 // procedures live elsewhere (probes first: the first entry found runs).
@@ -458,6 +464,31 @@ class MainWindowTest : public QObject {
     CheckLabelsReadable();
   }
 
+  // Last, as the end of the program also leaves the application's event loop.
+  void aRunTimeErrorIsReportedAndEndsTheProgram() {
+    static const std::vector<ProcedureEntry> failing{
+        {"BUTTON3", EventKind::kOn, FailsWithDivisionByZero}};
+    QtMainWindow doomed(failing);
+    doomed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&doomed));
+    StartUp(doomed);
+    QTest::mouseClick(doomed.Control("BUTTON3"), Qt::LeftButton);
+    QCOMPARE(guard->seen.size(), 1);
+    const ModalGuard::Seen report = guard->seen.front();
+    guard->seen.clear();  // expected
+    QCOMPARE(report.title, QString("quorvel.EXE"));
+    QVERIFY2(report.text.startsWith("\r\nmain_window_test.cpp [") &&
+                 report.text.contains("行]:エラー[11]"),
+             qPrintable(report.text));
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QCOMPARE(report.buttons, QMessageBox::Ok | QMessageBox::Help);
+    QVERIFY(doomed.ended());
+    QVERIFY(!doomed.isVisible());
+    QFile record(QString::fromStdString(ErrorRecordPath()));
+    QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(record.fileName()));
+    QVERIFY(record.readAll().contains("CODE=11\n"));
+  }
+
  private:
   void CheckLabelsReadable() {
     std::vector<QRect> boxes;
@@ -502,6 +533,9 @@ class MainWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The error record goes to a folder of the test's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication application(argc, argv);
   ResetFpu();
   MainWindowTest test;
