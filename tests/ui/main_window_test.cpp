@@ -178,6 +178,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(guard->seen[1].icon, QMessageBox::Warning);
     QCOMPARE(guard->seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     guard->seen.clear();  // both were expected
+
+    // A file dialog that is cancelled returns the cancel marker.
+    FileDialogOptions open{"Load Location File", "*.ini", "Location Data(*.ini)", "*.ini", true, false};
+    QCOMPARE(window->platform().OpenFileDialog(open), kCancelMarker);
+    FileDialogOptions save{"Output File", "star1231.txt", "Output file(*.*)", "*.*", false, true};
+    QCOMPARE(window->platform().SaveFileDialog(save), kCancelMarker);
+    QCOMPARE(guard->seen.size(), 2);
+    QCOMPARE(guard->seen[0].title, QString("Load Location File"));
+    QCOMPARE(guard->seen[1].title, QString("Output File"));
+    guard->seen.clear();
   }
 
   void holdsTheControlsOfTheTable() {
