@@ -424,6 +424,21 @@ class MainWindowTest : public QObject {
     QVERIFY(window->queue().empty());
   }
 
+  // With the program's own procedures the change of EDIT21 relabels the dates.
+  void planetSpacesTheDateLabelsTenDaysApart() {
+    QtMainWindow program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    StartUp(program);
+    QWidget* planet = program.Control("RADIO7");
+    QTest::mouseClick(planet, Qt::LeftButton, {}, QPoint(8, planet->height() / 2));
+    QCOMPARE(program.Text("EDIT21"), std::string("10"));
+    QCOMPARE(program.Text("TEXT1"), std::string("UTC 0h, 2008/Dec/21st"));
+    QCOMPARE(program.Text("TEXT2"), std::string("UTC 0h, 2008/Dec/31st"));
+    QCOMPARE(program.Text("TEXT3"), std::string("UTC 0h, 2009/Jan/10th"));
+    QCOMPARE(program.Text("TEXT4"), std::string("UTC 0h, 2009/Jan/20th"));
+  }
+
   void moonClickedAgainResetsIntervalAndRadius() {
     W<QLineEdit>("EDIT21")->clear();
     Type("EDIT21", "7");
