@@ -65,6 +65,12 @@ void ReportRuntimeError(Form& form, const RuntimeError& error) {
     ~EndOfReport() { reporting = false; }
   } end_of_report;
   Platform& platform = form.platform();
+  // The lines written before the failure are in the file before anything
+  // else happens (output bytes are gathered in memory).
+  try {
+    FlushFiles();
+  } catch (...) {
+  }
   // A second error while the report runs is ignored: each step stands alone.
   try {
     platform.StoreErrorRecord(MakeErrorRecord(error));

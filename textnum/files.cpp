@@ -29,6 +29,12 @@ constexpr std::size_t kMaxLineLength = 32767;
 constexpr char kEndOfFileMark = 26;
 constexpr int kZoneWidth = 14;
 constexpr int kTabWidth = 8;
+// Output bytes are gathered up to this size before one write(2): a data line
+// of the output run is a score of small pieces, and one system call per piece
+// would cost more than all the astronomy.  Closing, FlushFiles (called by the
+// error report before it shows itself) and a failure of the program all hand
+// every gathered byte to the system first.
+constexpr std::size_t kFlushSize = 64 * 1024;
 
 // Failure points, the low byte of the detail code of an error raised here.
 enum Point : std::uint32_t {
@@ -76,6 +82,7 @@ struct OpenFile {
   std::size_t position = 0;  // input: read position in `data`
   std::size_t size = 0;      // input: size taken at open
   int column = 0;            // output: column of the line being written
+  std::string pending;       // output: bytes written by the program, not yet handed to the system
   int width = 0;             // line width; 0 = lines are never broken
 };
 
@@ -157,6 +164,15 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
   return true;
 }
 
+// Hands an output file's pending bytes to the system in one write; false
+// when the system refuses (what it took stays in the file, the rest is
+// dropped).
+bool Flush(OpenFile& file) {
+  const bool ok = file.pending.empty() || WriteAll(file.fd, file.pending.data(), file.pending.size());
+  file.pending.clear();
+  return ok;
+}
+
 void AdvanceColumn(int& column, std::string_view bytes) {
   for (char c : bytes) {
     if (c == '\t')
@@ -189,9 +205,14 @@ void WritePiece(int file_number, std::string_view text, Ending ending, std::sour
   } catch (const std::length_error&) {
     FileError(89, kNoMemory, where);
   }
-  if (!bytes.empty() && !WriteAll(file.fd, bytes.data(), bytes.size()))
-    SystemError(SystemCall::kWrite, file.path, kWriteFailed, where);
   file.column = column;
+  try {
+    file.pending.append(bytes);
+  } catch (const std::bad_alloc&) {
+    FileError(89, kNoMemory, where);
+  }
+  if (file.pending.size() >= kFlushSize && !Flush(file))
+    SystemError(SystemCall::kWrite, file.path, kWriteFailed, where);
 }
 
 // ---- Reading from memory -------------------------------------------------
@@ -528,7 +549,8 @@ void CloseFiles(std::initializer_list<int> file_numbers, std::source_location wh
   auto close_one = [&](int number) {
     OpenFile& file = g_files[number];
     if (file.mode == Mode::kFree) return;
-    if (file.mode == Mode::kOutput && !WriteAll(file.fd, &kEndOfFileMark, 1) && first_error == 0) {
+    if (file.mode == Mode::kOutput) file.pending.push_back(kEndOfFileMark);
+    if (file.mode == Mode::kOutput && !Flush(file) && first_error == 0) {
       first_error = TranslateSystemError(SystemCall::kWrite, file.path);
       first_point = kWriteFailed;
     }
@@ -545,6 +567,16 @@ void CloseFiles(std::initializer_list<int> file_numbers, std::source_location wh
     for (int number : file_numbers) close_one(number);
   }
   if (first_error != 0) Fail(first_error, Detail(Service::kSystem, first_point), where);
+}
+
+void FlushFiles(std::source_location where) {
+  int first_error = 0;
+  for (int number = 1; number <= kMaxFileNumber; ++number) {
+    OpenFile& file = g_files[number];
+    if (file.mode == Mode::kOutput && !Flush(file) && first_error == 0)
+      first_error = TranslateSystemError(SystemCall::kWrite, file.path);
+  }
+  if (first_error != 0) Fail(first_error, Detail(Service::kSystem, kWriteFailed), where);
 }
 
 // ---- Directory search ----------------------------------------------------

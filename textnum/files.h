@@ -3,8 +3,10 @@
 //
 // Bytes are written and read as they are (the system's code page); a line ends
 // in CR LF; closing a file opened for output adds one byte 26 (end-of-file
-// mark).  Every write reaches the file at once, in call order, as one write of
-// all its bytes, so what was written before a failure stays in the file.
+// mark).  Writes reach the file in call order.  Output bytes are gathered and
+// handed to the system in pieces of 64 KiB, when the file is closed, and by
+// FlushFiles, which the run-time error report calls before anything else: so
+// every byte written before a failure is in the file once the report runs.
 // Failures are run-time errors (RuntimeError); system failures go through
 // TranslateSystemError.
 //
@@ -60,6 +62,10 @@ int AtEnd(int file_number, std::source_location where = std::source_location::cu
 
 // Closes the listed files (numbers without an open file are passed over);
 // an empty list closes every open file.
+// Hands every output file's gathered bytes to the system now (the first
+// failure is raised after all files were tried).
+void FlushFiles(std::source_location where = std::source_location::current());
+
 void CloseFiles(std::initializer_list<int> file_numbers,
                 std::source_location where = std::source_location::current());
 

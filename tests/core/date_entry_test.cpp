@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/control_table.h"
 #include "app/events.h"
 #include "app/memory_form.h"
 #include "app/procedures.h"
-#include "app/shared_constants.h"
+#include "app/startup.h"
 #include "fake_platform.h"
 
 namespace qv {
@@ -31,36 +32,12 @@ const std::vector<ProcedureEntry>& DateProcedures() {
 
 class DateEntryTest : public ::testing::Test {
  protected:
+  // MAINFORM as it stands at the first event: all 106 controls, start-up
+  // done (the month list on "Dec").
   void SetUp() override {
-    SetSharedConstants();
-    auto box = [](const char* text) {
-      ControlState s;
-      s.kind = ControlKind::kTextBox;
-      s.text = text;
-      return s;
-    };
-    form.Add("EDIT32", box("2008"));
-    form.Add("EDIT33", box("31"));
-    form.Add("EDIT21", box("1"));
-    ControlState months;
-    months.kind = ControlKind::kDropDownList;
-    months.items = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    months.selected = 11;
-    form.Add("COMBO1", months);
-    const char* captions[4] = {"UTC 0h, the Previous Date", "UTC 0h, the Date",
-                               "UTC 0h, the Next Date", "UTC 0h, the Third Date"};
-    for (int k = 0; k < 4; ++k) {
-      ControlState label;
-      label.text = captions[k];
-      form.Add("TEXT" + std::to_string(k + 1), label);
-    }
-    for (int n = 1; n <= 20; ++n) form.Add(Box(n), box(""));
-    for (const char* button : {"BUTTON1", "BUTTON2"}) {
-      ControlState b;
-      b.kind = ControlKind::kPushButton;
-      form.Add(button, b);
-    }
+    AddMainFormControls(form);
+    StartUp(form);
+    queue.Clear();
   }
 
   static std::string Box(int n) { return "EDIT" + std::to_string(n); }

@@ -92,21 +92,36 @@ TEST_F(FilesTest, LineIsTheConcatenationOfItsTextsAndCloseAddsTheMark) {
   WriteText(1, "#", Ending::kNone);
   WriteText(1, ":Lati=", Ending::kNone);
   WriteText(1, "", Ending::kLineEnd);
-  EXPECT_EQ(Contents(path), "#:Lati=\r\n");  // in the file at once, nothing held back
   CloseFiles({1});
   EXPECT_FALSE(IsOpen(1));
   EXPECT_EQ(Contents(path), "#:Lati=\r\n\x1A");
 }
 
-TEST_F(FilesTest, EveryWriteReachesTheFileAtOnce) {
+TEST_F(FilesTest, WritesAreGatheredUntilFlushedInCallOrder) {
   std::string path = Path("out.txt");
   OpenForOutput(path, 1);
   WriteBytes(1, " 12.5");
-  EXPECT_EQ(Contents(path), " 12.5");
   WriteText(1, "deg", Ending::kLineEnd);
+  EXPECT_EQ(Contents(path), "");  // gathered, not yet handed to the system
+  FlushFiles();
   EXPECT_EQ(Contents(path), " 12.5deg\r\n");
   WriteText(1, "x", Ending::kNone);
+  FlushFiles();
   EXPECT_EQ(Contents(path), " 12.5deg\r\nx");
+  CloseFiles({1});
+  EXPECT_EQ(Contents(path), " 12.5deg\r\nx\x1A");
+}
+
+TEST_F(FilesTest, LargeOutputReachesTheFileWithoutAFlush) {
+  std::string path = Path("big.txt");
+  OpenForOutput(path, 1);
+  const std::string line(100, 'x');
+  for (int i = 0; i < 1000; ++i) WriteText(1, line, Ending::kLineEnd);  // 102,000 bytes
+  const std::size_t before_close = Contents(path).size();
+  EXPECT_GE(before_close, 64u * 1024u);
+  EXPECT_LT(before_close, 102000u);
+  CloseFiles({1});
+  EXPECT_EQ(Contents(path).size(), 102001u);
 }
 
 TEST_F(FilesTest, ColumnAndZones) {
@@ -134,6 +149,7 @@ TEST_F(FilesTest, ColumnAndZones) {
     SCOPED_TRACE(::testing::Message() << "text \"" << c.text << "\" after column " << column);
     WriteText(1, c.text, c.ending);
     expected += c.bytes;
+    FlushFiles();
     EXPECT_EQ(Contents(path), expected);
     column = Column(1);
     EXPECT_EQ(column, c.column);

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/control_table.h"
 #include "app/memory_form.h"
 #include "app/procedures.h"
-#include "app/shared_constants.h"
+#include "app/startup.h"
 #include "fake_platform.h"
 #include "location/location_loader.h"
 #include "textnum/convert.h"
@@ -83,18 +84,10 @@ const std::vector<std::string> kExampleLines = {
 class LocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSharedConstants();
-    // The location boxes with the form's texts at start, the altitude changed
-    // so that keeping it shows.
-    const std::map<std::string, std::string> boxes = {
-        {"EDIT23", "+135"}, {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"},
-        {"EDIT27", "250"},  {"EDIT28", ""},      {"EDIT30", "+9"},  {"EDIT31", "00"}};
-    for (const auto& [name, text] : boxes) {
-      ControlState s;
-      s.kind = ControlKind::kTextBox;
-      s.text = text;
-      form.Add(name, s);
-    }
+    AddMainFormControls(form);
+    StartUp(form);
+    // The altitude changed from its "0", so that keeping it shows.
+    form.Control("EDIT27").text = "250";
     dir = fs::path(::testing::TempDir()) /
           ("quorvel_location_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);

@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/control_table.h"
+#include "app/events.h"
 #include "app/memory_form.h"
+#include "app/startup.h"
 #include "app/procedures.h"
 #include "app/shared_constants.h"
 #include "ephemeris/output_record.h"
 #include "ephemeris/output_run.h"
+#include "ephemeris/refraction.h"
 #include "tests/core/fake_platform.h"
 #include "textnum/files.h"
 #include "textnum/numeric.h"
@@ -547,6 +551,106 @@ TEST_F(OutputRun, RadiusReachingTheDistanceFailsAtThatMoment) {
   EXPECT_EQ(lines.back().substr(0, 13), "Dec/31,22h 0m");
 }
 
+// A name the search finds nothing for but that cannot be created passes the
+// test and fails at the creation, before any line is written.
+TEST_F(OutputRun, NamesThatCannotBeCreated) {
+  struct Case {
+    std::string name;
+    int error;
+  };
+  const Case cases[] = {
+      {(dir_.path() / "none*.txt").string(), 55},         // wildcard matching nothing
+      {(dir_.path() / "missing" / "x.txt").string(), 63},  // missing folder
+      {"/" + std::string(300, 'n'), 5},                    // too long for the search
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 80));
+    Set("EDIT29", c.name);
+    const int error = RunAndCatch(form_);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(platform_.messages.empty());
+    EXPECT_FALSE(IsOpen(kOutputFileNumber));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 0);
+  // The search slot was given back each time: a normal run still works.
+  Set("EDIT29", output_.string());
+  EXPECT_EQ(Run().size(), 26u);
+}
+
+// ---------------------------------------------------------------------------
+// On the whole MAINFORM, started up, driven through the event queue.
+
+class OutputRunOnMainForm : public ::testing::Test {
+ protected:
+  OutputRunOnMainForm() : form_(platform_, &queue_), dispatcher_(queue_, MainFormProcedures()) {}
+  void SetUp() override {
+    ResetFpu();
+    AddMainFormControls(form_);
+    StartUp(form_);
+    output_ = dir_.path() / "star1231.txt";
+  }
+  void TearDown() override { CloseFiles({}); }
+  void Type(const char* box, const std::string& text) {
+    form_.SetText(box, text);
+    dispatcher_.RunPending(form_);
+  }
+  void Click(const char* control, std::initializer_list<const char*> group = {}) {
+    for (const char* other : group) form_.Control(other).on = false;
+    if (group.size() != 0) form_.Control(control).on = true;
+    queue_.Post(control, EventKind::kOn);
+    dispatcher_.RunPending(form_);
+  }
+  testing::FakePlatform platform_;
+  EventQueue queue_;
+  MemoryForm form_;
+  Dispatcher dispatcher_;
+  TempDir dir_;
+  fs::path output_;
+};
+
+// The fixed-star example typed into the window as it opens: only the target,
+// the Date's row, the output step and the file name differ from the start.
+TEST_F(OutputRunOnMainForm, FixedStarExample) {
+  Click("RADIO3", {"RADIO1", "RADIO2", "RADIO7", "RADIO3"});
+  ASSERT_EQ(form_.Text("EDIT21"), "1");
+  ASSERT_FALSE(form_.IsEnabled("EDIT21"));
+  Type("EDIT6", "6");
+  Type("EDIT7", "45");
+  Type("EDIT8", "-16");
+  Type("EDIT9", "43");
+  form_.SetSelectedIndex("COMBO2", 0);  // "60"
+  Type("EDIT29", output_.string());
+  Click("BUTTON3");
+  ASSERT_FALSE(dispatcher_.ended());
+  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[0], kFixedStarHeader1);
+  EXPECT_EQ(lines[1], "#");
+  EXPECT_EQ(lines[14], kFixedStarLine21h);
+  // A second press meets the file it wrote.
+  Click("BUTTON3");
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].caption, "ALERT");
+}
+
+// A numeric fault after the header: the error report closes the file with its
+// end-of-file mark and ends the program; the lines written stay.
+TEST_F(OutputRunOnMainForm, FaultIsReportedAndTheFileKept) {
+  Type("EDIT21", "");  // the Moon with no tabular interval: 0 / 0 at the first moment
+  for (int j = 0; j < 4; ++j) Type(("EDIT" + std::to_string(5 + 5 * j)).c_str(), "384400");
+  Type("EDIT29", output_.string());
+  Click("BUTTON3");
+  EXPECT_TRUE(dispatcher_.ended());
+  EXPECT_TRUE(platform_.ended);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].caption, "quorvel.EXE");
+  EXPECT_NE(platform_.messages[0].text.find("[5]"), std::string::npos) << platform_.messages[0].text;
+  EXPECT_FALSE(IsOpen(kOutputFileNumber));
+  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kFixedStarHeader1);
+}
+
 // ---------------------------------------------------------------------------
 // The record writer on its own.
 
@@ -643,6 +747,25 @@ TEST_F(OutputRecord, DistanceGroups) {
   v.distance = Store(W(0.98f) * W(Shared().au));
   const std::string line = Line(v, layout);
   EXPECT_EQ(line.substr(line.find(",Dist")), ",Dist  0.98AU");
+}
+
+// The Moon (R = 1737 km) at 384400 km in each diameter unit: the arc seconds
+// (about 1864.1) do not fit "##.##" and take the "%" form.
+TEST_F(OutputRecord, MoonDiameterInEachUnit) {
+  RecordLayout layout;
+  layout.moon = true;
+  layout.diameter_degree = true;
+  layout.diameter_arcmin = true;
+  layout.diameter_arcsec = true;
+  RecordValues v = Values(30);
+  SizeStep({0, 0, 384400}, 1737, v.distance, v.semi_diameter);
+  const std::string line = Line(v, layout);
+  const std::size_t diam = line.find(",Diam");
+  ASSERT_NE(diam, std::string::npos) << line;
+  const std::string groups = line.substr(diam);
+  EXPECT_EQ(groups.substr(0, 20), ",Diam0.518deg31.07ar") << line;
+  EXPECT_EQ(groups.substr(20, 7), "m% 1864") << line;
+  EXPECT_EQ(groups.substr(groups.find("ars")), "ars,Dist384400km") << line;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,84 @@
+// The batch front end's core: an action file read line by line, then played on
+// the in-memory MAINFORM through the same event queue and dispatcher as the
+// window, with a platform whose dialogs take their answers from the actions.
+//
+// The action file, one action a line:
+//
+//   EDIT32 = 2009           types into a text box (replacing its text); the
+//                           box's change event runs as after typing.  An empty
+//                           value empties the box.
+//   COMBO1 = Jan            chooses a list item by its text (the list's change
+//                           event runs, also for the item already chosen).
+//   click RADIO3            clicks a radio button (the others of its group go
+//                           off), a check box (toggles) or a push button.
+//   click BUTTON5 site.ini  a click whose dialog takes the rest of the line as
+//   click BUTTON4 out.txt   its answer (BUTTON5: open, BUTTON4: save); without
+//                           one the dialog counts as cancelled.
+//   # comment               comments and blank lines are skipped.
+//
+// Blanks around names, "=" and values are dropped; a value (or answer) enclosed
+// in double quotes keeps its blanks: EDIT23 = " -35".  A "#" starts a comment
+// only at the start of a line.
+//
+// A line that cannot be read (unknown control, a click on a text box, list or
+// label, "=" on anything but a text box or list, an unknown list item, text a
+// user could not type into that box) makes the whole file bad: nothing runs.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class ActionKind {
+  kType,    // text box = text
+  kChoose,  // drop-down list = item text
+  kClick,   // click control [dialog answer]
+};
+
+struct Action {
+  int line = 0;  // 1-based line of the action file
+  ActionKind kind = ActionKind::kClick;
+  std::string control;
+  std::string value;        // typed text, item text or dialog answer
+  bool has_answer = false;  // kClick: the line gives the dialog's answer
+};
+
+struct ActionFile {
+  std::vector<Action> actions;
+  // "FILE:LINE: what is wrong", one per bad line; nothing may run unless empty.
+  std::vector<std::string> errors;
+};
+
+// Reads the actions from `text`; `file_name` only names the file in errors.
+// Line ends may be LF or CR LF.
+ActionFile ParseActions(std::string_view text, std::string_view file_name);
+
+// Reads and parses the file at `path` (an unreadable file is one error).
+ActionFile ReadActionFile(const std::string& path);
+
+// Exit codes of quorvel-batch.
+inline constexpr int kBatchOk = 0;             // every action ran
+inline constexpr int kBatchBadActions = 2;     // bad usage, bad action file, a refused action
+inline constexpr int kBatchAlert = 3;          // the "ALERT" message: the run stopped there
+inline constexpr int kBatchRuntimeError = 4;   // a run-time error ended the program
+
+struct BatchOptions {
+  bool dump = false;  // print every control after the actions
+};
+
+// Plays `actions` on a fresh MAINFORM after start-up.  Messages (the "ALERT",
+// the run-time error report) and refused actions go to `err`; the --dump
+// listing goes to `out`.  `file_name` names the action file in messages.
+// With options.dump the form is listed where the run stopped, whatever the
+// exit code.  Returns one of the exit codes above.  A run-time error writes
+// the per-user error record and closes every open file, as in the window.
+int RunBatch(const std::vector<Action>& actions, std::string_view file_name,
+             const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+// The command line: quorvel-batch [--dump] ACTION-FILE.
+int BatchMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qv

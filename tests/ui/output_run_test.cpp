@@ -1,0 +1,107 @@
+// The output run from the real window, headless: the fixed-star example typed
+// into MAINFORM, "Output" clicked, the file checked; "Refer File Name" with a
+// platform double that answers the dialog (no modal dialog ever opens).
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/qt_main_window.h"
+#include "app/startup.h"
+#include "tests/core/fake_platform.h"
+#include "textnum/files.h"
+#include "textnum/numeric.h"
+
+namespace fs = std::filesystem;
+
+class OutputRunWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::string dir_;
+
+  static void Type(qv::QtMainWindow& window, const char* box, const char* text) {
+    auto* edit = qobject_cast<QLineEdit*>(window.Control(box));
+    QVERIFY(edit);
+    edit->setText(QString::fromUtf8(text));
+  }
+
+ private slots:
+  void initTestCase() {
+    qv::ResetFpu();
+    std::string pattern = (fs::temp_directory_path() / "quorvel-ui-run-XXXXXX").string();
+    QVERIFY(mkdtemp(pattern.data()) != nullptr);
+    dir_ = pattern;
+  }
+  void cleanupTestCase() {
+    qv::CloseFiles({});
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Fixed star, Date 2008 Dec 31, RA 6h45m, Dec -16 43', step 60, the place
+  // of view as the window opens: the line stamped 21 h of the worked example.
+  void fixedStarExample() {
+    qv::testing::FakePlatform platform;
+    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
+    qv::StartUp(window);
+    window.show();
+    const std::string output = (fs::path(dir_) / "star1231.txt").string();
+
+    QTest::mouseClick(window.Control("RADIO3"), Qt::LeftButton);
+    QCOMPARE(window.Text("EDIT21"), std::string("1"));
+    Type(window, "EDIT6", "6");
+    Type(window, "EDIT7", "45");
+    Type(window, "EDIT8", "-16");
+    Type(window, "EDIT9", "43");
+    qobject_cast<QComboBox*>(window.Control("COMBO2"))->setCurrentIndex(0);  // "60"
+    Type(window, "EDIT29", output.c_str());
+    QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
+    QVERIFY(!window.ended());
+    QVERIFY(platform.messages.empty());
+
+    std::ifstream in(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QVERIFY(bytes.rfind("#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n", 0) == 0);
+    QVERIFY(bytes.find("\r\nDec/31,21h 0m:Drct +48.12deg,Elev+22.39deg,Cot 2.43,Refr 2.36arm\r\n") !=
+            std::string::npos);
+    QVERIFY(bytes.size() > 3 && bytes.compare(bytes.size() - 3, 3, "\r\n\x1a") == 0);
+
+    // Again: the file exists, so only the alert.
+    QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
+    QCOMPARE(platform.messages.size(), std::size_t{1});
+    QCOMPARE(platform.messages[0].text, std::string("The file with same name exists."));
+  }
+
+  void referFileName() {
+    qv::testing::FakePlatform platform;
+    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
+    qv::StartUp(window);
+    Type(window, "EDIT29", "earlier.txt");
+    QTest::mouseClick(window.Control("BUTTON4"), Qt::LeftButton);  // cancelled
+    QCOMPARE(window.Text("EDIT29"), std::string("earlier.txt"));
+    platform.dialog_answers.push_back("/tmp/chosen/star1231.txt");
+    QTest::mouseClick(window.Control("BUTTON4"), Qt::LeftButton);
+    QCOMPARE(window.Text("EDIT29"), std::string("/tmp/chosen/star1231.txt"));
+    QCOMPARE(platform.save_dialogs.size(), std::size_t{2});
+    QCOMPARE(platform.save_dialogs[1].title, std::string("Output-File name"));
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  OutputRunWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "output_run_test.moc"
