@@ -33,7 +33,9 @@ std::string QtPlatform::RunFileDialog(const FileDialogOptions& options, bool sav
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirm_overwrite);
   const QString filter = NameFilter(options);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
-  if (!options.initial_name.empty()) dialog.selectFile(QString::fromStdString(options.initial_name));
+  // An initial name with wildcards ("*.ini") only repeats the filter.
+  const QString initial = QString::fromStdString(options.initial_name);
+  if (!initial.isEmpty() && !initial.contains('*') && !initial.contains('?')) dialog.selectFile(initial);
   if (dialog.exec() != QDialog::Accepted) return kCancelMarker;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return kCancelMarker;

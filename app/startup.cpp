@@ -8,6 +8,7 @@
 #include "app/form.h"
 #include "app/platform.h"
 #include "app/shared_constants.h"
+#include "textnum/numeric.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
@@ -28,6 +29,9 @@ const std::array<const char*, kReferencedControlCount>& ReferencedControls() {
 }
 
 void StartUp(Form& form) {
+  // Creating and showing the window is the toolkit's arithmetic: a flag it
+  // left set must not turn the first checked store into a run-time error.
+  ClearFaults();
   SetSharedConstants();
 
   // Every referenced control must exist; the form throws for a missing name.

@@ -15,6 +15,7 @@ const std::array<const char*, kReferencedControlCount>& ReferencedControls();
 // The face start-up gives the comment and file-name fields when it is installed.
 inline constexpr const char* kCommentFontFace = "MS UI Gothic";
 
+// 0.   clears the floating-point flags that the toolkit's own arithmetic left;
 // 1-3. the shared constants and tables (SetSharedConstants);
 // 4.   looks up the 74 referenced controls (a missing one is a programming
 //      error: std::invalid_argument);

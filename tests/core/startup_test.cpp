@@ -50,6 +50,15 @@ TEST_F(StartUpTest, LeavesTheFormInItsFirstEventState) {
   EXPECT_EQ(Shared().moon_radius, 1737.0f);
 }
 
+// The window's toolkit may leave a sticky flag set before start-up runs.
+TEST_F(StartUpTest, IgnoresFaultFlagsLeftByTheToolkit) {
+  volatile float zero = 0.0f;
+  volatile float invalid = zero / zero;  // sets the invalid-operation flag
+  (void)invalid;
+  EXPECT_NO_THROW(StartUp(form));
+  EXPECT_EQ(form.SelectedIndex("COMBO1"), 11);
+}
+
 TEST_F(StartUpTest, CommentFieldsTakeTheFaceOnlyWhenItIsInstalledWithExactCase) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtMath>
 
@@ -26,7 +28,9 @@
 #include "app/procedures.h"
 #include "app/qt_main_window.h"
 #include "app/startup.h"
+#include "textnum/error_report.h"
 #include "textnum/numeric.h"
+#include "textnum/runtime_error.h"
 
 using namespace qv;
 
@@ -42,6 +46,8 @@ void ProbeMonth(Form& form) { g_events.push_back("COMBO1_CHANGE " + form.Text("C
 void ProbeStep(Form& form) { g_events.push_back("COMBO2_CHANGE " + form.Text("COMBO2")); }
 void ProbeNextDate(Form&) { g_events.push_back("BUTTON1_ON"); }
 void ProbeCheck(Form& form) { g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1")))); }
+
+void FailsWithDivisionByZero(Form&) { Fail(11); }
 
 // The target-kind procedures of the program, and probes for events whose
 // procedures live elsewhere (probes first: the first entry found runs).
@@ -146,6 +152,8 @@ class MainWindowTest : public QObject {
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // The window as it opens, before start-up, for the table test only.
+    if (QString(QTest::currentTestFunction()) != "holdsTheControlsOfTheTable") StartUp(*window);
   }
 
   void cleanup() {
@@ -170,6 +178,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(guard->seen[1].icon, QMessageBox::Warning);
     QCOMPARE(guard->seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     guard->seen.clear();  // both were expected
+
+    // A file dialog that is cancelled returns the cancel marker.
+    FileDialogOptions open{"Load Location File", "*.ini", "Location Data(*.ini)", "*.ini", true, false};
+    QCOMPARE(window->platform().OpenFileDialog(open), kCancelMarker);
+    FileDialogOptions save{"Output File", "star1231.txt", "Output file(*.*)", "*.*", false, true};
+    QCOMPARE(window->platform().SaveFileDialog(save), kCancelMarker);
+    QCOMPARE(guard->seen.size(), 2);
+    QCOMPARE(guard->seen[0].title, QString("Load Location File"));
+    QCOMPARE(guard->seen[1].title, QString("Output File"));
+    guard->seen.clear();
   }
 
   void holdsTheControlsOfTheTable() {
@@ -232,7 +250,6 @@ class MainWindowTest : public QObject {
   }
 
   void showsTheFirstEventStateAfterStartUp() {
-    StartUp(*window);
     QCOMPARE(W<QComboBox>("COMBO1")->currentText(), QString("Dec"));
     QCOMPARE(W<QComboBox>("COMBO2")->currentText(), QString("10"));
     // Selecting from the program raised nothing.
@@ -261,7 +278,6 @@ class MainWindowTest : public QObject {
   }
 
   void tabRunsInOrderOverEachRadioButtonAndSkipsLabelsAndDisabledControls() {
-    StartUp(*window);
     QCOMPARE(TabChain("COMBO1", 11), QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4",
                                                    "RADIO5", "RADIO6", "RADIO8", "RADIO9",
                                                    "RADIO10", "EDIT1"}));
@@ -336,7 +352,6 @@ class MainWindowTest : public QObject {
   }
 
   void userChoiceOfAListItemRaisesItsChangeEvent() {
-    StartUp(*window);
     auto* list = W<QComboBox>("COMBO1");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Up);
@@ -365,7 +380,6 @@ class MainWindowTest : public QObject {
   }
 
   void fixedStarThenMoonOrSunRestoresTheDataBlock() {
-    StartUp(*window);
     window->SetText("EDIT34", "4321");
     window->SetText("EDIT5", "384400");
     g_events.clear();
@@ -402,7 +416,6 @@ class MainWindowTest : public QObject {
   }
 
   void planetSetsTheIntervalAndItsChangeEventRunsAfterTheProcedure() {
-    StartUp(*window);
     Click("RADIO7");
     QCOMPARE(window->Text("EDIT21"), std::string("10"));
     QCOMPARE(window->Text("EDIT34"), std::string("3397"));
@@ -411,8 +424,22 @@ class MainWindowTest : public QObject {
     QVERIFY(window->queue().empty());
   }
 
+  // With the program's own procedures the change of EDIT21 relabels the dates.
+  void planetSpacesTheDateLabelsTenDaysApart() {
+    QtMainWindow program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    StartUp(program);
+    QWidget* planet = program.Control("RADIO7");
+    QTest::mouseClick(planet, Qt::LeftButton, {}, QPoint(8, planet->height() / 2));
+    QCOMPARE(program.Text("EDIT21"), std::string("10"));
+    QCOMPARE(program.Text("TEXT1"), std::string("UTC 0h, 2008/Dec/21st"));
+    QCOMPARE(program.Text("TEXT2"), std::string("UTC 0h, 2008/Dec/31st"));
+    QCOMPARE(program.Text("TEXT3"), std::string("UTC 0h, 2009/Jan/10th"));
+    QCOMPARE(program.Text("TEXT4"), std::string("UTC 0h, 2009/Jan/20th"));
+  }
+
   void moonClickedAgainResetsIntervalAndRadius() {
-    StartUp(*window);
     W<QLineEdit>("EDIT21")->clear();
     Type("EDIT21", "7");
     W<QLineEdit>("EDIT34")->clear();
@@ -426,7 +453,6 @@ class MainWindowTest : public QObject {
   }
 
   void enterAndSpaceClickTheFocusedButton() {
-    StartUp(*window);
     auto* star = W<QRadioButton>("RADIO3");
     star->setFocus();
     QTest::keyClick(star, Qt::Key_Space);
@@ -454,7 +480,6 @@ class MainWindowTest : public QObject {
   // clear of the neighbour); only where that space is too narrow the
   // letter spacing is narrowed, by at most 3/4 pixel.
   void labelTextsStayReadable() {
-    StartUp(*window);
     CheckLabelsReadable();
     if (QTest::currentTestFailed()) return;
     // The date labels as the calendar rewrites them.
@@ -462,6 +487,31 @@ class MainWindowTest : public QObject {
     window->SetText("TEXT4", "UTC 0h, 12345/Dec/30th");
     QCOMPARE(window->Text("TEXT4"), std::string("UTC 0h, 12345/Dec/30th"));
     CheckLabelsReadable();
+  }
+
+  // Last, as the end of the program also leaves the application's event loop.
+  void aRunTimeErrorIsReportedAndEndsTheProgram() {
+    static const std::vector<ProcedureEntry> failing{
+        {"BUTTON3", EventKind::kOn, FailsWithDivisionByZero}};
+    QtMainWindow doomed(failing);
+    doomed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&doomed));
+    StartUp(doomed);
+    QTest::mouseClick(doomed.Control("BUTTON3"), Qt::LeftButton);
+    QCOMPARE(guard->seen.size(), 1);
+    const ModalGuard::Seen report = guard->seen.front();
+    guard->seen.clear();  // expected
+    QCOMPARE(report.title, QString("quorvel.EXE"));
+    QVERIFY2(report.text.startsWith("\r\nmain_window_test.cpp [") &&
+                 report.text.contains("行]:エラー[11]"),
+             qPrintable(report.text));
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QCOMPARE(report.buttons, QMessageBox::Ok | QMessageBox::Help);
+    QVERIFY(doomed.ended());
+    QVERIFY(!doomed.isVisible());
+    QFile record(QString::fromStdString(ErrorRecordPath()));
+    QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(record.fileName()));
+    QVERIFY(record.readAll().contains("CODE=11\n"));
   }
 
  private:
@@ -508,6 +558,9 @@ class MainWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The error record goes to a folder of the test's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication application(argc, argv);
   ResetFpu();
   MainWindowTest test;
