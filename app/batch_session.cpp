@@ -70,16 +70,16 @@ std::size_t CharacterCount(std::string_view s) {
   return count;
 }
 
-// Why a user could not type `text` into the box `spec`; empty when they could.
-std::string WhyNotTypeable(const ControlSpec& spec, std::string_view text) {
+// Why a user could not type `text` into the box `control`; empty when they could.
+std::string WhyNotTypeable(const ControlSpec& control, std::string_view text) {
   for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return "a user cannot type control characters into " + std::string(spec.name);
-  if (spec.digits_only())
+    if (c < 0x20 || c == 0x7F) return "a user cannot type control characters into " + std::string(control.name);
+  if (control.digits_only())
     for (char c : text)
       if (c < '0' || c > '9')
-        return std::string(spec.name) + " takes digits only; \"" + std::string(text) + "\" cannot be typed";
-  if (CharacterCount(text) > static_cast<std::size_t>(spec.typing_limit))
-    return std::string(spec.name) + " takes at most " + std::to_string(spec.typing_limit) +
+        return std::string(control.name) + " takes digits only; \"" + std::string(text) + "\" cannot be typed";
+  if (CharacterCount(text) > static_cast<std::size_t>(control.typing_limit))
+    return std::string(control.name) + " takes at most " + std::to_string(control.typing_limit) +
            " characters; \"" + std::string(text) + "\" has " + std::to_string(CharacterCount(text));
   return {};
 }
@@ -97,12 +97,12 @@ std::string ParseLine(std::string_view line, Action& action) {
     action.control = std::string(rest.substr(0, end));
     if (action.control.empty()) return "\"click\" names no control";
     const std::string_view answer = Trim(rest.substr(end));
-    const ControlSpec* spec = FindControlSpec(action.control);
-    if (!spec) return "unknown control " + action.control;
-    if (spec->kind != ControlKind::kRadioButton && spec->kind != ControlKind::kCheckBox &&
-        spec->kind != ControlKind::kPushButton) {
-      std::string why = "cannot click " + std::string(KindName(spec->kind)) + " " + action.control;
-      if (spec->kind == ControlKind::kTextBox || spec->kind == ControlKind::kDropDownList)
+    const ControlSpec* control = FindControlSpec(action.control);
+    if (!control) return "unknown control " + action.control;
+    if (control->kind != ControlKind::kRadioButton && control->kind != ControlKind::kCheckBox &&
+        control->kind != ControlKind::kPushButton) {
+      std::string why = "cannot click " + std::string(KindName(control->kind)) + " " + action.control;
+      if (control->kind == ControlKind::kTextBox || control->kind == ControlKind::kDropDownList)
         why += " (write \"" + action.control + " = ...\")";
       return why;
     }
@@ -123,24 +123,24 @@ std::string ParseLine(std::string_view line, Action& action) {
     if (IsBlank(c)) return "cannot read \"" + std::string(line) + "\": expected \"NAME = value\"";
   action.control = std::string(name);
   action.value = Unquote(line.substr(equals + 1));
-  const ControlSpec* spec = FindControlSpec(action.control);
-  if (!spec) return "unknown control " + action.control;
-  switch (spec->kind) {
+  const ControlSpec* control = FindControlSpec(action.control);
+  if (!control) return "unknown control " + action.control;
+  switch (control->kind) {
     case ControlKind::kTextBox: {
       action.kind = ActionKind::kType;
-      return WhyNotTypeable(*spec, action.value);
+      return WhyNotTypeable(*control, action.value);
     }
     case ControlKind::kDropDownList: {
       action.kind = ActionKind::kChoose;
-      for (const char* item : spec->items)
+      for (const char* item : control->items)
         if (action.value == item) return {};
       std::string why = action.control + " has no item \"" + action.value + "\" (items:";
-      for (const char* item : spec->items) why += std::string(" ") + item;
+      for (const char* item : control->items) why += std::string(" ") + item;
       return why + ")";
     }
     default:
-      return "cannot type into " + std::string(KindName(spec->kind)) + " " + action.control +
-             (spec->kind == ControlKind::kLabel ? "" : " (write \"click " + action.control + "\")");
+      return "cannot type into " + std::string(KindName(control->kind)) + " " + action.control +
+             (control->kind == ControlKind::kLabel ? "" : " (write \"click " + action.control + "\")");
   }
 }
 
@@ -261,11 +261,11 @@ std::string Escaped(std::string_view text) {
 }
 
 void Dump(const MemoryForm& form, std::ostream& out) {
-  for (const ControlSpec* spec : MainFormControlsInOrder()) {
-    const ControlState& c = form.Control(spec->name);
+  for (const ControlSpec* control : MainFormControlsInOrder()) {
+    const ControlState& c = form.Control(control->name);
     const char* state = "-";
     if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox) state = c.on ? "on" : "off";
-    out << spec->name << '\t' << Escaped(form.Text(spec->name)) << '\t'
+    out << control->name << '\t' << Escaped(form.Text(control->name)) << '\t'
         << (c.enabled ? "enabled" : "disabled") << '\t' << state << '\n';
   }
 }

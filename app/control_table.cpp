@@ -149,29 +149,29 @@ const std::array<ControlSpec, kMainFormControlCount>& MainFormControls() { retur
 std::vector<const ControlSpec*> MainFormControlsInOrder() {
   std::vector<const ControlSpec*> ordered;
   ordered.reserve(kControls.size());
-  for (const ControlSpec& spec : kControls) ordered.push_back(&spec);
+  for (const ControlSpec& control : kControls) ordered.push_back(&control);
   std::sort(ordered.begin(), ordered.end(),
             [](const ControlSpec* a, const ControlSpec* b) { return a->order < b->order; });
   return ordered;
 }
 
 const ControlSpec* FindControlSpec(std::string_view name) {
-  for (const ControlSpec& spec : kControls)
-    if (name == spec.name) return &spec;
+  for (const ControlSpec& control : kControls)
+    if (name == control.name) return &control;
   return nullptr;
 }
 
 void AddMainFormControls(MemoryForm& form) {
-  for (const ControlSpec* spec : MainFormControlsInOrder()) {
+  for (const ControlSpec* control : MainFormControlsInOrder()) {
     ControlState state;
-    state.kind = spec->kind;
-    state.text = spec->text;
+    state.kind = control->kind;
+    state.text = control->text;
     state.enabled = true;
-    state.on = spec->on_at_start();
-    state.items.assign(spec->items.begin(), spec->items.end());
+    state.on = control->on_at_start();
+    state.items.assign(control->items.begin(), control->items.end());
     state.selected = -1;
     state.font_face = kWindow.font_family;
-    form.Add(spec->name, std::move(state));
+    form.Add(control->name, std::move(state));
   }
 }
 

@@ -68,11 +68,11 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
 
 QtMainWindow::~QtMainWindow() = default;
 
-QRect QtMainWindow::PixelRect(const ControlSpec& spec) const {
+QRect QtMainWindow::PixelRect(const ControlSpec& control) const {
   const double x = logicalDpiX() / 100.0;
   const double y = logicalDpiY() / 100.0;
-  return QRect(qRound(spec.left * x), qRound(spec.top * y), qRound(spec.width * x),
-               qRound(spec.height * y));
+  return QRect(qRound(control.left * x), qRound(control.top * y), qRound(control.width * x),
+               qRound(control.height * y));
 }
 
 void QtMainWindow::Build() {
@@ -93,10 +93,10 @@ void QtMainWindow::Build() {
   std::vector<std::pair<QLabel*, QRect>> labels;
   std::vector<QRect> others;
   // Created in Order: Qt's focus chain follows creation, so Tab runs in Order.
-  for (const ControlSpec* spec : MainFormControlsInOrder()) {
-    const QString text = QString::fromUtf8(spec->text);
+  for (const ControlSpec* control : MainFormControlsInOrder()) {
+    const QString text = QString::fromUtf8(control->text);
     QWidget* widget = nullptr;
-    switch (spec->kind) {
+    switch (control->kind) {
       case ControlKind::kLabel: {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
@@ -113,38 +113,38 @@ void QtMainWindow::Build() {
         edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         edit->setText(text);
-        auto* rule = new QtTypingRule(edit, spec->typing_limit, spec->digits_only());
+        auto* rule = new QtTypingRule(edit, control->typing_limit, control->digits_only());
         edit->setValidator(rule);
         rules_[edit] = rule;
         // No way to "close" an input method in Qt: the hints ask for Latin text
         // (or digits) where the input method starts closed.
-        if (!spec->ime_free())
-          edit->setInputMethodHints(spec->digits_only() ? Qt::ImhDigitsOnly : Qt::ImhPreferLatin);
-        const char* name = spec->name;
+        if (!control->ime_free())
+          edit->setInputMethodHints(control->digits_only() ? Qt::ImhDigitsOnly : Qt::ImhPreferLatin);
+        const char* name = control->name;
         connect(edit, &QLineEdit::textChanged, this, [this, name] { Raise(name, EventKind::kChange); });
         widget = edit;
         break;
       }
       case ControlKind::kRadioButton: {
-        if (spec->starts_group() || radio_groups_.empty()) radio_groups_.emplace_back();
+        if (control->starts_group() || radio_groups_.empty()) radio_groups_.emplace_back();
         auto* radio = new GroupedRadioButton(text, this, radio_groups_.back());
-        radio->setChecked(spec->on_at_start());
+        radio->setChecked(control->on_at_start());
         widget = radio;
         break;
       }
       case ControlKind::kCheckBox: {
         auto* check = new QCheckBox(text, this);
-        check->setChecked(spec->on_at_start());
+        check->setChecked(control->on_at_start());
         widget = check;
         break;
       }
       case ControlKind::kDropDownList: {
         auto* list = new QComboBox(this);
         list->setEditable(false);
-        for (const char* item : spec->items) list->addItem(QString::fromUtf8(item));
+        for (const char* item : control->items) list->addItem(QString::fromUtf8(item));
         list->setCurrentIndex(-1);
         // activated: the user's choice only; a selection set by the program raises nothing.
-        const char* name = spec->name;
+        const char* name = control->name;
         connect(list, &QComboBox::activated, this, [this, name] { Raise(name, EventKind::kChange); });
         widget = list;
         break;
@@ -156,20 +156,20 @@ void QtMainWindow::Build() {
         break;
       }
     }
-    if (spec->kind == ControlKind::kRadioButton || spec->kind == ControlKind::kCheckBox ||
-        spec->kind == ControlKind::kPushButton) {
-      const char* name = spec->name;
+    if (control->kind == ControlKind::kRadioButton || control->kind == ControlKind::kCheckBox ||
+        control->kind == ControlKind::kPushButton) {
+      const char* name = control->name;
       connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
               [this, name] { Raise(name, EventKind::kOn); });
     }
 
     QFont font(window.font_family);
-    font.setPointSize(spec->point_size());
-    font.setBold(spec->bold());
+    font.setPointSize(control->point_size());
+    font.setBold(control->bold());
     widget->setFont(font);
-    widget->setObjectName(spec->name);
+    widget->setObjectName(control->name);
 
-    QRect rect = PixelRect(*spec);
+    QRect rect = PixelRect(*control);
     if (auto* list = qobject_cast<QComboBox*>(widget)) {
       // The table's height includes the opened list; the closed list takes
       // its natural height and the rest goes to the items shown when open.
@@ -179,7 +179,7 @@ void QtMainWindow::Build() {
       rect.setHeight(closed);
     }
     widget->setGeometry(rect);
-    controls_[spec->name] = widget;
+    controls_[control->name] = widget;
     if (auto* label = qobject_cast<QLabel*>(widget))
       labels.emplace_back(label, rect);
     else

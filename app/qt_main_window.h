@@ -52,7 +52,7 @@ class QtMainWindow : public QWidget, public Form {
   // The widget of a control (std::invalid_argument for an unknown name).
   QWidget* Control(std::string_view control) const;
   // A control's table rectangle in pixels of this display.
-  QRect PixelRect(const ControlSpec& spec) const;
+  QRect PixelRect(const ControlSpec& control) const;
 
   EventQueue& queue() { return queue_; }
   Dispatcher& dispatcher() { return dispatcher_; }

@@ -15,10 +15,10 @@ TEST(ControlTable, HoldsEveryControlOnceWithOrdersOneTo106) {
   std::set<std::string> names;
   std::set<int> orders;
   std::map<ControlKind, int> kinds;
-  for (const ControlSpec& spec : MainFormControls()) {
-    EXPECT_TRUE(names.insert(spec.name).second) << "duplicate " << spec.name;
-    EXPECT_TRUE(orders.insert(spec.order).second) << "duplicate order " << spec.order;
-    ++kinds[spec.kind];
+  for (const ControlSpec& control : MainFormControls()) {
+    EXPECT_TRUE(names.insert(control.name).second) << "duplicate " << control.name;
+    EXPECT_TRUE(orders.insert(control.order).second) << "duplicate order " << control.order;
+    ++kinds[control.kind];
   }
   EXPECT_EQ(*orders.begin(), 1);
   EXPECT_EQ(*orders.rbegin(), 106);
@@ -33,36 +33,36 @@ TEST(ControlTable, HoldsEveryControlOnceWithOrdersOneTo106) {
 TEST(ControlTable, NamesFollowTheNumberingOfEachKind) {
   // Text boxes 1-21 and 23-34 (no EDIT22), labels 1-54, radio buttons 1-10.
   for (int n = 1; n <= 34; ++n) {
-    const ControlSpec* spec = FindControlSpec("EDIT" + std::to_string(n));
+    const ControlSpec* control = FindControlSpec("EDIT" + std::to_string(n));
     if (n == 22) {
-      EXPECT_EQ(spec, nullptr);
+      EXPECT_EQ(control, nullptr);
     } else {
-      ASSERT_NE(spec, nullptr) << "EDIT" << n;
-      EXPECT_EQ(spec->kind, ControlKind::kTextBox) << "EDIT" << n;
+      ASSERT_NE(control, nullptr) << "EDIT" << n;
+      EXPECT_EQ(control->kind, ControlKind::kTextBox) << "EDIT" << n;
     }
   }
   for (int n = 1; n <= 54; ++n) {
-    const ControlSpec* spec = FindControlSpec("TEXT" + std::to_string(n));
-    ASSERT_NE(spec, nullptr) << "TEXT" << n;
-    EXPECT_EQ(spec->kind, ControlKind::kLabel) << "TEXT" << n;
+    const ControlSpec* control = FindControlSpec("TEXT" + std::to_string(n));
+    ASSERT_NE(control, nullptr) << "TEXT" << n;
+    EXPECT_EQ(control->kind, ControlKind::kLabel) << "TEXT" << n;
   }
   for (int n = 1; n <= 10; ++n) {
-    const ControlSpec* spec = FindControlSpec("RADIO" + std::to_string(n));
-    ASSERT_NE(spec, nullptr) << "RADIO" << n;
-    EXPECT_EQ(spec->kind, ControlKind::kRadioButton) << "RADIO" << n;
+    const ControlSpec* control = FindControlSpec("RADIO" + std::to_string(n));
+    ASSERT_NE(control, nullptr) << "RADIO" << n;
+    EXPECT_EQ(control->kind, ControlKind::kRadioButton) << "RADIO" << n;
   }
 }
 
 TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits) {
   const WindowSpec& window = MainFormWindow();
   int right = 0, bottom = 0;
-  for (const ControlSpec& spec : MainFormControls()) {
-    right = std::max(right, spec.left + spec.width);
-    if (spec.kind != ControlKind::kDropDownList) bottom = std::max(bottom, spec.top + spec.height);
-    EXPECT_EQ(spec.kind == ControlKind::kTextBox, spec.typing_limit > 0) << spec.name;
-    EXPECT_EQ(spec.kind == ControlKind::kDropDownList, spec.items.size() == 12) << spec.name;
-    if (spec.digits_only()) {
-      EXPECT_EQ(spec.kind, ControlKind::kTextBox) << spec.name;
+  for (const ControlSpec& control : MainFormControls()) {
+    right = std::max(right, control.left + control.width);
+    if (control.kind != ControlKind::kDropDownList) bottom = std::max(bottom, control.top + control.height);
+    EXPECT_EQ(control.kind == ControlKind::kTextBox, control.typing_limit > 0) << control.name;
+    EXPECT_EQ(control.kind == ControlKind::kDropDownList, control.items.size() == 12) << control.name;
+    if (control.digits_only()) {
+      EXPECT_EQ(control.kind, ControlKind::kTextBox) << control.name;
     }
   }
   EXPECT_EQ(right, window.controls_right);
@@ -74,15 +74,15 @@ TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits)
 TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
   std::vector<std::vector<std::string>> groups;
   std::vector<int> on_count;
-  for (const ControlSpec* spec : MainFormControlsInOrder()) {
-    if (spec->kind != ControlKind::kRadioButton) continue;
-    if (spec->starts_group()) {
+  for (const ControlSpec* control : MainFormControlsInOrder()) {
+    if (control->kind != ControlKind::kRadioButton) continue;
+    if (control->starts_group()) {
       groups.emplace_back();
       on_count.push_back(0);
     }
-    ASSERT_FALSE(groups.empty()) << spec->name << " before any group";
-    groups.back().push_back(spec->name);
-    on_count.back() += spec->on_at_start();
+    ASSERT_FALSE(groups.empty()) << control->name << " before any group";
+    groups.back().push_back(control->name);
+    on_count.back() += control->on_at_start();
   }
   const std::vector<std::vector<std::string>> expected{
       {"RADIO1", "RADIO2", "RADIO3", "RADIO7"},
@@ -98,15 +98,15 @@ TEST(ControlTable, MemoryFormStartsInTheWindowsOpeningState) {
   testing::FakePlatform platform;
   MemoryForm form(platform, nullptr);
   AddMainFormControls(form);
-  for (const ControlSpec& spec : MainFormControls()) {
-    ASSERT_TRUE(form.Has(spec.name)) << spec.name;
-    const ControlState& c = form.Control(spec.name);
-    EXPECT_EQ(c.kind, spec.kind) << spec.name;
-    EXPECT_TRUE(c.enabled) << spec.name;
-    EXPECT_EQ(c.on, spec.on_at_start()) << spec.name;
-    EXPECT_EQ(c.font_face, "Arial") << spec.name;
-    if (spec.kind != ControlKind::kDropDownList) {
-      EXPECT_EQ(c.text, spec.text) << spec.name;
+  for (const ControlSpec& control : MainFormControls()) {
+    ASSERT_TRUE(form.Has(control.name)) << control.name;
+    const ControlState& c = form.Control(control.name);
+    EXPECT_EQ(c.kind, control.kind) << control.name;
+    EXPECT_TRUE(c.enabled) << control.name;
+    EXPECT_EQ(c.on, control.on_at_start()) << control.name;
+    EXPECT_EQ(c.font_face, "Arial") << control.name;
+    if (control.kind != ControlKind::kDropDownList) {
+      EXPECT_EQ(c.text, control.text) << control.name;
     }
   }
   EXPECT_EQ(form.SelectedIndex("COMBO1"), -1);

@@ -37,12 +37,12 @@ TEST_F(StartUpTest, LeavesTheFormInItsFirstEventState) {
   EXPECT_EQ(form.Text("TEXT2"), "UTC 0h, the Date");
   EXPECT_EQ(form.Text("TEXT3"), "UTC 0h, the Next Date");
   EXPECT_EQ(form.Text("TEXT4"), "UTC 0h, the Third Date");
-  for (const ControlSpec& spec : MainFormControls()) {
-    const ControlState& c = form.Control(spec.name);
-    EXPECT_TRUE(c.enabled) << spec.name;
-    EXPECT_EQ(c.on, spec.on_at_start()) << spec.name;
-    if (spec.kind != ControlKind::kDropDownList) {
-      EXPECT_EQ(c.text, spec.text) << spec.name;
+  for (const ControlSpec& control : MainFormControls()) {
+    const ControlState& c = form.Control(control.name);
+    EXPECT_TRUE(c.enabled) << control.name;
+    EXPECT_EQ(c.on, control.on_at_start()) << control.name;
+    if (control.kind != ControlKind::kDropDownList) {
+      EXPECT_EQ(c.text, control.text) << control.name;
     }
   }
   // The constants are set (the refraction table now in degrees).
@@ -97,12 +97,12 @@ TEST_F(StartUpTest, CommentFieldsTakeTheFaceOnlyWhenItIsInstalledWithExactCase) 
 TEST_F(StartUpTest, AMissingReferencedControlIsAProgrammingError) {
   for (const char* missing : {"EDIT32", "RADIO10", "TEXT27"}) {
     MemoryForm partial(platform, nullptr);
-    for (const ControlSpec& spec : MainFormControls())
-      if (std::string(spec.name) != missing) {
+    for (const ControlSpec& control : MainFormControls())
+      if (std::string(control.name) != missing) {
         ControlState state;
-        state.kind = spec.kind;
-        state.items.assign(spec.items.begin(), spec.items.end());
-        partial.Add(spec.name, state);
+        state.kind = control.kind;
+        state.items.assign(control.items.begin(), control.items.end());
+        partial.Add(control.name, state);
       }
     EXPECT_THROW(StartUp(partial), std::invalid_argument) << missing;
   }

@@ -210,18 +210,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
 
     const double px = window->logicalDpiX() / 100.0;
-    for (const ControlSpec& spec : MainFormControls()) {
-      QWidget* w = window->Control(spec.name);
-      const QString what = QString("%1 at %2 dpi").arg(spec.name).arg(window->logicalDpiX());
+    for (const ControlSpec& control : MainFormControls()) {
+      QWidget* w = window->Control(control.name);
+      const QString what = QString("%1 at %2 dpi").arg(control.name).arg(window->logicalDpiX());
       QCOMPARE(w->parentWidget(), window.get());
       QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(what));
-      const QRect expected(qRound(spec.left * px), qRound(spec.top * px), qRound(spec.width * px),
-                           qRound(spec.height * px));
-      if (spec.kind == ControlKind::kDropDownList) {
+      const QRect expected(qRound(control.left * px), qRound(control.top * px), qRound(control.width * px),
+                           qRound(control.height * px));
+      if (control.kind == ControlKind::kDropDownList) {
         QCOMPARE(w->geometry().topLeft(), expected.topLeft());
         QCOMPARE(w->width(), expected.width());
         QVERIFY2(w->height() < expected.height(), qPrintable(what));
-      } else if (spec.kind == ControlKind::kLabel) {
+      } else if (control.kind == ControlKind::kLabel) {
         // A label may reach past its box into free space (checked below).
         QCOMPARE(w->geometry().topLeft(), expected.topLeft());
         QCOMPARE(w->height(), expected.height());
@@ -234,14 +234,14 @@ class MainWindowTest : public QObject {
       QCOMPARE(font.family(), QString("Arial"));
       const QString resolved = QFontInfo(font).family();
       QVERIFY2(resolved == "Arial" || resolved == "Liberation Sans", qPrintable(what + " " + resolved));
-      QCOMPARE(font.pointSize(), spec.point_size());
-      QCOMPARE(font.bold(), spec.bold());
-      QVERIFY2(window->Text(spec.name) == spec.text || spec.kind == ControlKind::kDropDownList,
+      QCOMPARE(font.pointSize(), control.point_size());
+      QCOMPARE(font.bold(), control.bold());
+      QVERIFY2(window->Text(control.name) == control.text || control.kind == ControlKind::kDropDownList,
                qPrintable(what));
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        QCOMPARE(b->isChecked(), spec.on_at_start());
+        QCOMPARE(b->isChecked(), control.on_at_start());
       }
-      if (spec.kind == ControlKind::kLabel) QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+      if (control.kind == ControlKind::kLabel) QCOMPARE(w->focusPolicy(), Qt::NoFocus);
     }
     QCOMPARE(W<QComboBox>("COMBO1")->currentIndex(), -1);
     QCOMPARE(W<QComboBox>("COMBO1")->count(), 12);
@@ -283,8 +283,8 @@ class MainWindowTest : public QObject {
                                                    "RADIO10", "EDIT1"}));
     // The whole chain: every control that is no label, in Order, then round again.
     QStringList expected;
-    for (const ControlSpec* spec : MainFormControlsInOrder())
-      if (spec->kind != ControlKind::kLabel) expected << spec->name;
+    for (const ControlSpec* control : MainFormControlsInOrder())
+      if (control->kind != ControlKind::kLabel) expected << control->name;
     expected.removeFirst();
     expected << "COMBO1";
     QCOMPARE(TabChain("COMBO1", expected.size()), expected);
@@ -362,7 +362,7 @@ class MainWindowTest : public QObject {
 
   void maximisingMovesNoControl() {
     std::vector<QRect> before;
-    for (const ControlSpec& spec : MainFormControls()) before.push_back(window->Control(spec.name)->geometry());
+    for (const ControlSpec& control : MainFormControls()) before.push_back(window->Control(control.name)->geometry());
     const QSize normal = window->size();
     window->showMaximized();
     QTRY_VERIFY(window->size() != normal);
@@ -517,10 +517,10 @@ class MainWindowTest : public QObject {
  private:
   void CheckLabelsReadable() {
     std::vector<QRect> boxes;
-    for (const ControlSpec& spec : MainFormControls()) boxes.push_back(window->PixelRect(spec));
+    for (const ControlSpec& control : MainFormControls()) boxes.push_back(window->PixelRect(control));
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const ControlSpec& spec = MainFormControls()[i];
-      auto* label = qobject_cast<QLabel*>(window->Control(spec.name));
+      const ControlSpec& control = MainFormControls()[i];
+      auto* label = qobject_cast<QLabel*>(window->Control(control.name));
       if (!label) continue;
       const QRect box = boxes[i];
       const QRect drawn = label->geometry();
