@@ -11,24 +11,18 @@
 #include <string>
 
 #include "textnum/numeric.h"
+#include "tests/core/test_support.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
 namespace {
 
+using testing::ErrorOf;
+
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFpu(); }
 };
-
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 struct TextCase {
   const char* text;

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/core/test_support.h"
 #include "textnum/error_report.h"
 #include "textnum/runtime_error.h"
 
@@ -23,35 +23,22 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ErrorOf;
+using testing::ReadFile;
 
 // A fresh temporary folder per test, the error record kept inside it, and
 // every file and search slot closed afterwards.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quorvel-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    had_config_ = old != nullptr;
-    if (old) old_config_ = old;
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-  }
   void TearDown() override {
     try {
       CloseFiles({});
     } catch (const RuntimeError&) {
     }
     for (int slot = 1; slot <= 16; ++slot) FileSearchClose(slot);
-    if (had_config_)
-      ::setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
 
   std::string Make(const std::string& name, const std::string& bytes) const {
     std::string path = Path(name);
@@ -59,28 +46,9 @@ class FilesTest : public ::testing::Test {
     return path;
   }
 
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  fs::path dir_;
-  bool had_config_ = false;
-  std::string old_config_;
+  testing::TempDir dir_{"quorvel-files"};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
 };
-
-// The number of the run-time error `action` raises, 0 when none.
-template <typename F>
-int ErrorOf(F action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // ---- Writing -------------------------------------------------------------
 
@@ -94,7 +62,7 @@ TEST_F(FilesTest, LineIsTheConcatenationOfItsTextsAndCloseAddsTheMark) {
   WriteText(1, "", Ending::kLineEnd);
   CloseFiles({1});
   EXPECT_FALSE(IsOpen(1));
-  EXPECT_EQ(Contents(path), "#:Lati=\r\n\x1A");
+  EXPECT_EQ(ReadFile(path), "#:Lati=\r\n\x1A");
 }
 
 TEST_F(FilesTest, WritesAreGatheredUntilFlushedInCallOrder) {
@@ -102,14 +70,14 @@ TEST_F(FilesTest, WritesAreGatheredUntilFlushedInCallOrder) {
   OpenForOutput(path, 1);
   WriteBytes(1, " 12.5");
   WriteText(1, "deg", Ending::kLineEnd);
-  EXPECT_EQ(Contents(path), "");  // gathered, not yet handed to the system
+  EXPECT_EQ(ReadFile(path), "");  // gathered, not yet handed to the system
   FlushFiles();
-  EXPECT_EQ(Contents(path), " 12.5deg\r\n");
+  EXPECT_EQ(ReadFile(path), " 12.5deg\r\n");
   WriteText(1, "x", Ending::kNone);
   FlushFiles();
-  EXPECT_EQ(Contents(path), " 12.5deg\r\nx");
+  EXPECT_EQ(ReadFile(path), " 12.5deg\r\nx");
   CloseFiles({1});
-  EXPECT_EQ(Contents(path), " 12.5deg\r\nx\x1A");
+  EXPECT_EQ(ReadFile(path), " 12.5deg\r\nx\x1A");
 }
 
 TEST_F(FilesTest, LargeOutputReachesTheFileWithoutAFlush) {
@@ -117,11 +85,11 @@ TEST_F(FilesTest, LargeOutputReachesTheFileWithoutAFlush) {
   OpenForOutput(path, 1);
   const std::string line(100, 'x');
   for (int i = 0; i < 1000; ++i) WriteText(1, line, Ending::kLineEnd);  // 102,000 bytes
-  const std::size_t before_close = Contents(path).size();
+  const std::size_t before_close = ReadFile(path).size();
   EXPECT_GE(before_close, 64u * 1024u);
   EXPECT_LT(before_close, 102000u);
   CloseFiles({1});
-  EXPECT_EQ(Contents(path).size(), 102001u);
+  EXPECT_EQ(ReadFile(path).size(), 102001u);
 }
 
 TEST_F(FilesTest, ColumnAndZones) {
@@ -150,7 +118,7 @@ TEST_F(FilesTest, ColumnAndZones) {
     WriteText(1, c.text, c.ending);
     expected += c.bytes;
     FlushFiles();
-    EXPECT_EQ(Contents(path), expected);
+    EXPECT_EQ(ReadFile(path), expected);
     column = Column(1);
     EXPECT_EQ(column, c.column);
   }
@@ -160,7 +128,7 @@ TEST_F(FilesTest, ExistingNameFails64AndStaysUntouched) {
   std::string path = Make("taken.txt", "old contents\r\n");
   EXPECT_EQ(ErrorOf([&] { OpenForOutput(path, 1); }), 64);
   EXPECT_FALSE(IsOpen(1));
-  EXPECT_EQ(Contents(path), "old contents\r\n");
+  EXPECT_EQ(ReadFile(path), "old contents\r\n");
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "80");
 }
 
@@ -172,7 +140,7 @@ TEST_F(FilesTest, FileAppearingAfterTheExistenceTestIsNotOverwritten) {
   FileSearchClose(1);
   Make("late.txt", "someone else's");
   EXPECT_EQ(ErrorOf([&] { OpenForOutput(path, 1); }), 64);
-  EXPECT_EQ(Contents(path), "someone else's");
+  EXPECT_EQ(ReadFile(path), "someone else's");
 }
 
 TEST_F(FilesTest, OutputFileIsReadableByOthers) {
@@ -186,19 +154,19 @@ TEST_F(FilesTest, OutputFileIsReadableByOthers) {
 }
 
 TEST_F(FilesTest, RelativeNameIsTakenAgainstTheCurrentDirectory) {
-  fs::create_directory(dir_ / "sub");
+  fs::create_directory(dir_.path() / "sub");
   std::string old = fs::current_path().string();
-  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
   OpenForOutput("sub/../rel.txt", 1);
   ASSERT_EQ(::chdir(old.c_str()), 0);
   WriteText(1, "r", Ending::kLineEnd);
   CloseFiles({1});
-  EXPECT_EQ(Contents(Path("rel.txt")), "r\r\n\x1A");
+  EXPECT_EQ(ReadFile(Path("rel.txt")), "r\r\n\x1A");
 }
 
 TEST_F(FilesTest, OpenErrors) {
   std::string existing = Make("in.txt", "x");
-  fs::create_directory(dir_ / "folder");
+  fs::create_directory(dir_.path() / "folder");
   struct Case {
     const char* what;
     std::string name;
@@ -208,7 +176,7 @@ TEST_F(FilesTest, OpenErrors) {
     const char* apierr;  // expected system code, or nullptr
   };
   const Case cases[] = {
-      {"name of 261 characters", Path(std::string(261 - dir_.string().size() - 1, 'n')), 1, true, 55, nullptr},
+      {"name of 261 characters", Path(std::string(261 - dir_.path().string().size() - 1, 'n')), 1, true, 55, nullptr},
       {"question mark", Path("a?.txt"), 1, true, 55, nullptr},
       {"star", Path("*.txt"), 1, false, 55, nullptr},
       {"NUL inside the name", Path("in.txt") + std::string(1, '\0') + "x", 1, true, 55, nullptr},
@@ -223,8 +191,8 @@ TEST_F(FilesTest, OpenErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    fs::remove_all(dir_ / "config");
+    ::setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+    fs::remove_all(dir_.path() / "config");
     int error = ErrorOf([&] {
       if (c.output)
         OpenForOutput(c.name, c.number);
@@ -240,7 +208,7 @@ TEST_F(FilesTest, OpenErrors) {
       EXPECT_EQ(record.count("APIERR"), 0u) << "no system call was made";
   }
   // A name of exactly 260 characters is allowed.
-  std::string longest = Path(std::string(260 - dir_.string().size() - 1, 'n'));
+  std::string longest = Path(std::string(260 - dir_.path().string().size() - 1, 'n'));
   ASSERT_EQ(longest.size(), 260u);
   OpenForOutput(longest, 1);
   EXPECT_TRUE(IsOpen(1));
@@ -279,12 +247,12 @@ TEST_F(FilesTest, FileNumberStates) {
   EXPECT_TRUE(IsOpen(7));
   CloseFiles({3, 7});
   EXPECT_FALSE(IsOpen(7));
-  EXPECT_EQ(Contents(in), "a,b\r\n") << "closing an input file adds nothing";
+  EXPECT_EQ(ReadFile(in), "a,b\r\n") << "closing an input file adds nothing";
   OpenForInput(in, 7);  // the number is free again
   CloseFiles({});
   EXPECT_FALSE(IsOpen(7));
   EXPECT_FALSE(IsOpen(255));
-  EXPECT_EQ(Contents(Path("out.txt")), "\x1A");
+  EXPECT_EQ(ReadFile(Path("out.txt")), "\x1A");
 }
 
 // ---- Reading -------------------------------------------------------------
@@ -527,8 +495,8 @@ TEST_F(FilesTest, ExistenceTest) {
   Make("data2.txt", "x");
   Make("a[1]b", "x");
   Make(".hidden", "x");
-  fs::create_directory(dir_ / "folder");
-  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  fs::create_directory(dir_.path() / "folder");
+  fs::create_symlink(dir_.path() / "nowhere", dir_.path() / "dangling");
   struct Case {
     std::string pattern;
     int failed;

@@ -10,25 +10,19 @@
 #include <cmath>
 
 #include "app/shared_constants.h"
+#include "tests/core/test_support.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
 namespace {
+
+using testing::ErrorOf;
 
 class NumericTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFpu(); }
   void TearDown() override { ResetFpu(); }
 };
-
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST_F(NumericTest, RoundToIntHalfAwayFromZero) {
   const struct {

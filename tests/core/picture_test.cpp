@@ -8,24 +8,18 @@
 #include <string>
 
 #include "textnum/numeric.h"
+#include "tests/core/test_support.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
 namespace {
 
+using testing::ErrorOf;
+
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFpu(); }
 };
-
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // One value written by the single writer (the single nearest to the decimal)
 // and by the wide writer (the decimal as a double).
