@@ -3,17 +3,15 @@
 #include "app/events.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/memory_form.h"
 #include "tests/core/fake_platform.h"
+#include "tests/core/test_support.h"
 #include "textnum/error_report.h"
 #include "textnum/files.h"
 #include "textnum/numeric.h"
@@ -22,7 +20,7 @@
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ReadFile;
 
 // What the event procedures below work on (a procedure is a plain function).
 std::string g_output_path;
@@ -65,14 +63,7 @@ const std::vector<ProcedureEntry>& Procedures() {
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quorvel-dispatch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    had_config_ = old != nullptr;
-    if (old) old_config_ = old;
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    g_output_path = (dir_ / "out.txt").string();
+    g_output_path = (dir_.path() / "out.txt").string();
     g_fault_line = 0;
     g_later_event_ran = false;
     for (const char* button : {"BUTTON1", "BUTTON3", "BUTTON4"})
@@ -83,24 +74,10 @@ class DispatcherTest : public ::testing::Test {
       CloseFiles({});
     } catch (const RuntimeError&) {
     }
-    if (had_config_)
-      ::setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  fs::path dir_;
-  bool had_config_ = false;
-  std::string old_config_;
+  testing::TempDir dir_{"quorvel-dispatch"};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
   testing::FakePlatform platform_;
   EventQueue queue_;
   MemoryForm form_{platform_, &queue_};
@@ -137,7 +114,7 @@ TEST_F(DispatcherTest, DivisionByZeroIsReportedAndEndsTheProgram) {
 
   // The completed line is in the file, closed with its end-of-file mark.
   EXPECT_FALSE(IsOpen(1));
-  EXPECT_EQ(Contents(g_output_path), "first line\r\n\x1A");
+  EXPECT_EQ(ReadFile(g_output_path), "first line\r\n\x1A");
 
   EXPECT_TRUE(platform_.ended);
   EXPECT_TRUE(dispatcher.ended());
@@ -164,7 +141,7 @@ TEST_F(DispatcherTest, ExistingOutputFileIsReportedAs64WithApiErr80) {
   EXPECT_EQ(platform_.error_records[0].code, 64u);
   EXPECT_EQ(platform_.error_records[0].line, g_fault_line);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "80");
-  EXPECT_EQ(Contents(g_output_path), "precious");
+  EXPECT_EQ(ReadFile(g_output_path), "precious");
   EXPECT_TRUE(platform_.ended);
 }
 
@@ -199,7 +176,7 @@ TEST_F(DispatcherTest, ErrorWhileTheReportIsShownChangesNothing) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("エラー[11]"), std::string::npos);
   EXPECT_EQ(platform.error_records.size(), 1u);
-  EXPECT_EQ(Contents(g_output_path), "first line\r\n\x1A");
+  EXPECT_EQ(ReadFile(g_output_path), "first line\r\n\x1A");
   EXPECT_TRUE(platform.ended);
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -15,47 +14,20 @@
 #include <fstream>
 #include <string>
 
+#include "tests/core/test_support.h"
+
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps XDG_CONFIG_HOME and HOME pointing into a temporary folder.
+// Points XDG_CONFIG_HOME into a temporary folder; it and HOME are put back
+// afterwards.
 class ErrorRecordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quorvel-record-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    Save("XDG_CONFIG_HOME", config_);
-    Save("HOME", home_);
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    Restore("XDG_CONFIG_HOME", config_);
-    Restore("HOME", home_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  struct Saved {
-    bool present = false;
-    std::string value;
-  };
-  static void Save(const char* name, Saved& saved) {
-    const char* value = std::getenv(name);
-    saved.present = value != nullptr;
-    if (value) saved.value = value;
-  }
-  static void Restore(const char* name, const Saved& saved) {
-    if (saved.present)
-      ::setenv(name, saved.value.c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-
-  fs::path dir_;
-  Saved config_, home_;
+  testing::TempDir dir_{"quorvel-record"};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment home_{"HOME"};
 };
 
 // "yyyy/mm/dd hh:mm:ss" with two-digit fields after the year.
@@ -115,20 +87,19 @@ TEST(ErrorRecord, MadeFromTheError) {
 }
 
 TEST_F(ErrorRecordTest, PathFollowsXdgThenHome) {
-  EXPECT_EQ(ErrorRecordPath(), (dir_ / "config" / "quorvel" / "error-record").string());
-  ::setenv("HOME", (dir_ / "home").c_str(), 1);
+  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "config" / "quorvel" / "error-record").string());
+  ::setenv("HOME", (dir_.path() / "home").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-  EXPECT_EQ(ErrorRecordPath(), (dir_ / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(ErrorRecordPath(), (dir_ / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
 }
 
 TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
   ASSERT_TRUE(WriteApiError(80));
   ErrorRecord record = MakeErrorRecord(RuntimeError(64, 0x0706, "output_run.cpp", 412));
   ASSERT_TRUE(WriteErrorRecord(record));
-  std::ifstream in(ErrorRecordPath());
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = testing::ReadFile(ErrorRecordPath());
   EXPECT_EQ(content, "MODL=output_run.cpp\nLINE=412\nCODE=64\nFUNC=7\nINFO=6\nTIME=" + record.time +
                          "\nMODE=独立型\nRTL=" + record.rtl + "\nAPIERR=80\n");
 
@@ -152,8 +123,8 @@ TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
 
 TEST_F(ErrorRecordTest, UnwritableRecordIsReportedAndLeavesNothing) {
   // The config "folder" is a plain file: no record can be made under it.
-  std::ofstream(dir_ / "blocker") << "x";
-  ::setenv("XDG_CONFIG_HOME", (dir_ / "blocker").c_str(), 1);
+  std::ofstream(dir_.path() / "blocker") << "x";
+  ::setenv("XDG_CONFIG_HOME", (dir_.path() / "blocker").c_str(), 1);
   EXPECT_FALSE(WriteErrorRecord(MakeErrorRecord(RuntimeError(5, 0, "m", 1))));
   EXPECT_FALSE(WriteApiError(5));
   EXPECT_TRUE(ReadErrorRecord().empty());
@@ -206,10 +177,10 @@ TEST_F(ErrorRecordTest, TranslationRecordsTheSystemCode) {
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "80");
 
   errno = ENOENT;
-  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_ / "gone" / "x.txt").string()), 63);
+  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "gone" / "x.txt").string()), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "3");
   errno = ENOENT;
-  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_ / "x.txt").string()), 63);
+  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "x.txt").string()), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "2");
 
   errno = ENOSPC;
