@@ -1,13 +1,8 @@
 // The batch front end: action files played on the in-memory form through the
 // real event procedures, each test in its own temporary working folder (with
 // the per-user error record kept there too).
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch_session.h"
+#include "tests/core/test_support.h"
 #include "textnum/error_report.h"
 
 namespace qv {
@@ -23,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadFile;
 
 struct Outcome {
   int code = -1;
@@ -39,27 +32,14 @@ struct Outcome {
 class Batch : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-batch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_config_ = old;
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    if (old_config_)
-      ::setenv("XDG_CONFIG_HOME", old_config_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { fs::current_path(old_cwd_); }
 
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
   Outcome Run(const std::string& actions, bool dump = false) {
-    std::ofstream(dir_ / "actions.txt", std::ios::binary) << actions;
+    std::ofstream(dir_.path() / "actions.txt", std::ios::binary) << actions;
     std::vector<std::string> arguments;
     if (dump) arguments.push_back("--dump");
     arguments.push_back("actions.txt");
@@ -82,9 +62,9 @@ class Batch : public ::testing::Test {
     return rows;
   }
 
-  fs::path dir_;
+  testing::TempDir dir_{"quorvel-batch"};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
   fs::path old_cwd_;
-  std::optional<std::string> old_config_;
 };
 
 // The worked examples: each action file writes its output file in the working
@@ -100,9 +80,9 @@ TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
     EXPECT_EQ(code, kBatchOk) << err.str();
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "");
-    const std::string expected = ReadAll(examples / output);
+    const std::string expected = ReadFile(examples / output);
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(ReadAll(output) == expected) << "output differs from examples/" << output;
+    EXPECT_TRUE(ReadFile(output) == expected) << "output differs from examples/" << output;
   }
 }
 
@@ -266,7 +246,7 @@ TEST_F(Batch, ExistingOutputFileStopsWithTheAlert) {
   const Outcome outcome = Run("EDIT29 = taken.txt\nclick BUTTON3\nEDIT28 = later\n", true);
   EXPECT_EQ(outcome.code, kBatchAlert);
   EXPECT_EQ(outcome.err, "ALERT: The file with same name exists.\n");
-  EXPECT_EQ(ReadAll("taken.txt"), "mine");
+  EXPECT_EQ(ReadFile("taken.txt"), "mine");
   EXPECT_EQ(Dumped(outcome.out)["EDIT28"], "\tenabled\t-");
 }
 
@@ -284,7 +264,7 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
   EXPECT_NE(outcome.err.find("]:エラー[5]"), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find('\r'), std::string::npos);
   EXPECT_EQ(Dumped(outcome.out)["EDIT28"], "\tenabled\t-");
-  const std::string bytes = ReadAll("broken.txt");
+  const std::string bytes = ReadFile("broken.txt");
   EXPECT_EQ(bytes, "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n\x1a");
   std::map<std::string, std::string> record = ReadErrorRecord();
   EXPECT_EQ(record["CODE"], "5");

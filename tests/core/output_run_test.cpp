@@ -1,13 +1,10 @@
 // The output run end to end on an in-memory form, the output record writer and
 // the output file choice.  The expected lines of the worked examples are kept
 // verbatim as data, each with the example it comes from.
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "ephemeris/output_run.h"
 #include "ephemeris/refraction.h"
 #include "tests/core/fake_platform.h"
+#include "tests/core/test_support.h"
 #include "textnum/files.h"
 #include "textnum/numeric.h"
 #include "textnum/runtime_error.h"
@@ -31,6 +29,7 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 
 // ---------------------------------------------------------------------------
 // Worked examples (expected text verbatim).
@@ -68,11 +67,6 @@ const char* const kSunDirection14h = "Dec/31,14h 0m:Drct+150.27deg";
 
 // ---------------------------------------------------------------------------
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The lines of an output file, without CR LF; the final byte 26 is checked
 // and dropped.
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -99,23 +93,6 @@ ControlState OfKind(ControlKind kind) {
   state.kind = kind;
   return state;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-run-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The controls the output run reads, in the state of the fixed-star example.
 class OutputRun : public ::testing::Test {
@@ -212,7 +189,7 @@ class OutputRun : public ::testing::Test {
   std::vector<std::string> Run() {
     BUTTON3_ON(form_);
     EXPECT_TRUE(platform_.messages.empty()) << "unexpected message: " << platform_.messages[0].text;
-    return Lines(ReadAll(output_));
+    return Lines(ReadFile(output_));
   }
 
   // The data line stamped with this prefix ("Dec/31,21h 0m").
@@ -224,7 +201,7 @@ class OutputRun : public ::testing::Test {
 
   testing::FakePlatform platform_;
   MemoryForm form_;
-  TempDir dir_;
+  testing::TempDir dir_{"quorvel-run"};
   fs::path output_;
 };
 
@@ -271,7 +248,7 @@ TEST_F(OutputRun, SunWorkedExample) {
 }
 
 TEST_F(OutputRun, FileEndsWithLineEndAndEofMark) {
-  const std::string bytes = (Run(), ReadAll(output_));
+  const std::string bytes = (Run(), ReadFile(output_));
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "\r\n\x1a");
 }
@@ -423,7 +400,7 @@ TEST_F(OutputRun, ExistingFileOnlyAlerts) {
   EXPECT_EQ(platform_.messages[0].text, "The file with same name exists.");
   EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kExclamation);
   EXPECT_FALSE(platform_.messages[0].help_button);
-  EXPECT_EQ(ReadAll(output_), "keep me\r\n");
+  EXPECT_EQ(ReadFile(output_), "keep me\r\n");
   EXPECT_FALSE(IsOpen(kOutputFileNumber));
 }
 
@@ -440,10 +417,10 @@ TEST_F(OutputRun, ExistingDirectoryOrWildcardMatchAlerts) {
 }
 
 TEST_F(OutputRun, FixedStarParallaxMakesNoDifference) {
-  const std::string with = (Run(), ReadAll(output_));
+  const std::string with = (Run(), ReadFile(output_));
   fs::remove(output_);
   On("CHECK2", false);
-  const std::string without = (Run(), ReadAll(output_));
+  const std::string without = (Run(), ReadFile(output_));
   EXPECT_EQ(with, without);
 }
 
@@ -510,14 +487,7 @@ TEST_F(OutputRun, AllThreeDiameterUnits) {
 
 // ---- numeric faults: a run-time error, the lines written before stay ----
 
-int RunAndCatch(Form& form) {
-  try {
-    BUTTON3_ON(form);
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+int RunAndCatch(Form& form) { return testing::ErrorOf([&] { BUTTON3_ON(form); }); }
 
 TEST_F(OutputRun, ZeroDistanceFailsBeforeTheFileIsCreated) {
   MoonExample();
@@ -530,7 +500,7 @@ TEST_F(OutputRun, ZeroIntervalFailsAfterTheHeader) {
   Set("EDIT21", "");
   EXPECT_EQ(RunAndCatch(form_), 5);  // 0 / 0 at the first moment
   CloseFiles({});                    // as the error report does
-  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  const std::vector<std::string> lines = Lines(ReadFile(output_));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], kFixedStarHeader1);
 }
@@ -546,7 +516,7 @@ TEST_F(OutputRun, RadiusReachingTheDistanceFailsAtThatMoment) {
   Set("EDIT34", "384500");
   EXPECT_EQ(RunAndCatch(form_), 5);
   CloseFiles({});
-  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  const std::vector<std::string> lines = Lines(ReadFile(output_));
   ASSERT_EQ(lines.size(), 2u + 14u);  // 0h to 13h UTC
   EXPECT_EQ(lines.back().substr(0, 13), "Dec/31,22h 0m");
 }
@@ -604,7 +574,7 @@ class OutputRunOnMainForm : public ::testing::Test {
   EventQueue queue_;
   MemoryForm form_;
   Dispatcher dispatcher_;
-  TempDir dir_;
+  testing::TempDir dir_{"quorvel-run"};
   fs::path output_;
 };
 
@@ -622,7 +592,7 @@ TEST_F(OutputRunOnMainForm, FixedStarExample) {
   Type("EDIT29", output_.string());
   Click("BUTTON3");
   ASSERT_FALSE(dispatcher_.ended());
-  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  const std::vector<std::string> lines = Lines(ReadFile(output_));
   ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[0], kFixedStarHeader1);
   EXPECT_EQ(lines[1], "#");
@@ -646,7 +616,7 @@ TEST_F(OutputRunOnMainForm, FaultIsReportedAndTheFileKept) {
   EXPECT_EQ(platform_.messages[0].caption, "quorvel.EXE");
   EXPECT_NE(platform_.messages[0].text.find("[5]"), std::string::npos) << platform_.messages[0].text;
   EXPECT_FALSE(IsOpen(kOutputFileNumber));
-  const std::vector<std::string> lines = Lines(ReadAll(output_));
+  const std::vector<std::string> lines = Lines(ReadFile(output_));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], kFixedStarHeader1);
 }
@@ -666,7 +636,7 @@ class OutputRecord : public ::testing::Test {
   std::string Line(const RecordValues& values, const RecordLayout& layout) {
     WriteOutputLine(values, layout);
     CloseFiles({kOutputFileNumber});
-    const std::vector<std::string> lines = Lines(ReadAll(path_));
+    const std::vector<std::string> lines = Lines(ReadFile(path_));
     return lines.size() == 1 ? lines[0] : "(" + std::to_string(lines.size()) + " lines)";
   }
   static RecordValues Values(float elevation) {
@@ -680,7 +650,7 @@ class OutputRecord : public ::testing::Test {
     v.semi_diameter = 0.259f;
     return v;
   }
-  TempDir dir_;
+  testing::TempDir dir_{"quorvel-run"};
   fs::path path_;
 };
 
