@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "fake_platform.h"
 #include "location/location_loader.h"
+#include "tests/core/test_support.h"
 #include "textnum/convert.h"
 #include "textnum/files.h"
 #include "textnum/runtime_error.h"
@@ -88,16 +89,11 @@ class LocationTest : public ::testing::Test {
     StartUp(form);
     // The altitude changed from its "0", so that keeping it shows.
     form.Control("EDIT27").text = "250";
-    dir = fs::path(::testing::TempDir()) /
-          ("quorvel_location_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     // A malformed file ends the program with file number 1 still open; the
     // next test must find it free.
     CloseFiles({});
-    fs::remove_all(dir);
   }
 
   // Writes the lines with CR LF line ends; returns the path.
@@ -107,7 +103,7 @@ class LocationTest : public ::testing::Test {
     return WriteBytes(name, bytes);
   }
   std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir / name;
+    const fs::path path = dir.path() / name;
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     return path.string();
@@ -130,7 +126,7 @@ class LocationTest : public ::testing::Test {
 
   testing::FakePlatform platform;
   MemoryForm form{platform, nullptr};
-  fs::path dir;
+  testing::TempDir dir{"quorvel-location"};
 };
 
 TEST_F(LocationTest, WorkedExampleFile) {

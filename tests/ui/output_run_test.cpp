@@ -1,8 +1,6 @@
 // The output run from the real window, headless: the fixed-star example typed
 // into MAINFORM, "Output" clicked, the file checked; "Refer File Name" with a
 // platform double that answers the dialog (no modal dialog ever opens).
-#include <unistd.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,24 +8,20 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/qt_main_window.h"
 #include "app/startup.h"
 #include "tests/core/fake_platform.h"
+#include "tests/core/test_support.h"
 #include "textnum/files.h"
 #include "textnum/numeric.h"
-
-namespace fs = std::filesystem;
 
 class OutputRunWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::string dir_;
+  qv::testing::TempDir dir_{"quorvel-ui-run"};
 
   static void Type(qv::QtMainWindow& window, const char* box, const char* text) {
     auto* edit = qobject_cast<QLineEdit*>(window.Control(box));
@@ -36,17 +30,8 @@ class OutputRunWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    qv::ResetFpu();
-    std::string pattern = (fs::temp_directory_path() / "quorvel-ui-run-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()) != nullptr);
-    dir_ = pattern;
-  }
-  void cleanupTestCase() {
-    qv::CloseFiles({});
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void initTestCase() { qv::ResetFpu(); }
+  void cleanupTestCase() { qv::CloseFiles({}); }
 
   // Fixed star, Date 2008 Dec 31, RA 6h45m, Dec -16 43', step 60, the place
   // of view as the window opens: the line stamped 21 h of the worked example.
@@ -55,7 +40,7 @@ class OutputRunWindowTest : public QObject {
     qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
     qv::StartUp(window);
     window.show();
-    const std::string output = (fs::path(dir_) / "star1231.txt").string();
+    const std::string output = (dir_.path() / "star1231.txt").string();
 
     QTest::mouseClick(window.Control("RADIO3"), Qt::LeftButton);
     QCOMPARE(window.Text("EDIT21"), std::string("1"));
@@ -69,8 +54,7 @@ class OutputRunWindowTest : public QObject {
     QVERIFY(!window.ended());
     QVERIFY(platform.messages.empty());
 
-    std::ifstream in(output, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = qv::testing::ReadFile(output);
     QVERIFY(bytes.rfind("#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n", 0) == 0);
     QVERIFY(bytes.find("\r\nDec/31,21h 0m:Drct +48.12deg,Elev+22.39deg,Cot 2.43,Refr 2.36arm\r\n") !=
             std::string::npos);
