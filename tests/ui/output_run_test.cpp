@@ -1,6 +1,7 @@
-// The output run from the real window, headless: the fixed-star example typed
-// into MAINFORM, "Output" clicked, the file checked; "Refer File Name" with a
-// platform double that answers the dialog (no modal dialog ever opens).
+// The output run from the real window, headless: the fixed-star and Moon
+// examples typed into MAINFORM, "Output" clicked, the file checked; an existing
+// file only alerts; "Refer File Name" with a platform double that answers the
+// dialog (no modal dialog ever opens).
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,6 +65,53 @@ class OutputRunWindowTest : public QObject {
     QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
     QCOMPARE(platform.messages.size(), std::size_t{1});
     QCOMPARE(platform.messages[0].text, std::string("The file with same name exists."));
+  }
+
+  // The Moon example keyed into the boxes, then the file compared byte for
+  // byte with the one the examples keep (examples/moon.txt); pressing
+  // "Output" again only alerts and leaves the file as it was.
+  void moonExampleByKeyboard() {
+    qv::testing::FakePlatform platform;
+    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
+    qv::StartUp(window);
+    window.show();
+    const std::string output = (dir_.path() / "moon.txt").string();
+
+    QTest::mouseClick(window.Control("RADIO1"), Qt::LeftButton);
+    const char* rows[4][5] = {{"10", "0", "+10", "0", "380000"},
+                              {"10", "50", "+5", "0", "381000"},
+                              {"11", "40", "0", "0", "382000"},
+                              {"12", "30", "-5", "0", "383000"}};
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 5; ++column) {
+        const std::string box = "EDIT" + std::to_string(1 + 5 * row + column);
+        QTest::keyClicks(window.Control(box.c_str()), rows[row][column]);
+        QCOMPARE(window.Text(box), std::string(rows[row][column]));
+      }
+    auto* radius = qobject_cast<QLineEdit*>(window.Control("EDIT34"));
+    radius->selectAll();
+    QTest::keyClicks(radius, "1737");
+    QTest::mouseClick(window.Control("RADIO4"), Qt::LeftButton);  // "Equatorial"
+    QTest::mouseClick(window.Control("CHECK1"), Qt::LeftButton);  // refraction off
+    QTest::mouseClick(window.Control("CHECK2"), Qt::LeftButton);  // parallax off
+    QCOMPARE(window.State("CHECK1"), 0.0f);
+    QCOMPARE(window.State("CHECK2"), 0.0f);
+    qobject_cast<QComboBox*>(window.Control("COMBO2"))->setCurrentIndex(0);  // "60"
+    QTest::keyClicks(window.Control("EDIT29"), QString::fromStdString(output));
+    QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
+    QVERIFY(platform.messages.empty());
+
+    const std::string expected =
+        qv::testing::ReadFile(std::string(QUORVEL_SOURCE_DIR) + "/examples/moon.txt");
+    QVERIFY(!expected.empty());
+    const std::string written = qv::testing::ReadFile(output);
+    QCOMPARE(written, expected);
+
+    QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
+    QCOMPARE(platform.messages.size(), std::size_t{1});
+    QCOMPARE(platform.messages[0].caption, std::string("ALERT"));
+    QCOMPARE(qv::testing::ReadFile(output), written);
+    QVERIFY(!window.ended());
   }
 
   void referFileName() {
