@@ -143,21 +143,64 @@ static Wide Scale(Wide value, Wide whole) { return std::ldexp(value, static_cast
 
 #endif
 
+#ifdef QUORVEL_X87
+
+// Whole numbers by frndint alone.  truncl and floorl switch the rounding mode
+// with two control-word loads around frndint, which stall the unit; here
+// frndint rounds in the current mode to one of the two whole numbers next to
+// x, and one step of 1 (exact below 2^64; at and above 2^63 every value is
+// already whole) moves a result on the wrong side back.  The results equal
+// truncl and floorl bit for bit, signed zeros included, in any rounding mode;
+// the tests are the quiet comparisons, so a NaN raises nothing here either.
+static inline Wide RoundInMode(Wide x) {
+  Wide r;
+  asm("frndint" : "=t"(r) : "0"(x));
+  return r;
+}
+
+// x cut toward zero (truncl).
+static inline Wide CutTowardZero(Wide x) {
+  const bool negative = std::signbit(x);
+  const Wide magnitude = negative ? -x : x;
+  Wide r = RoundInMode(magnitude);
+  if (__builtin_isgreater(r, magnitude)) r = r - 1;
+  return negative ? -r : r;
+}
+
+Wide FloorValue(Wide x) {
+  Wide r = RoundInMode(x);
+  if (__builtin_isgreater(r, x)) r = r - 1;
+  return r;
+}
+
+#else
+
+static inline Wide CutTowardZero(Wide x) { return std::trunc(x); }
 Wide FloorValue(Wide x) { return std::floor(x); }
+
+#endif
 
 std::int32_t RoundToInt(Wide x, std::source_location where) {
   if (x == 0) return 0;
   Wide t = x > 0 ? x + 0.5L : x - 0.5L;
-  t = std::trunc(t);
+  t = CutTowardZero(t);
   if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Fail(6, Detail(Service::kNumeric, 4), where);
+#ifdef QUORVEL_X87
+  // t is whole and in range: fistp stores it exactly in any rounding mode,
+  // without the control-word switch of a truncating conversion.
+  std::int32_t result;
+  asm("fistpl %0" : "=m"(result) : "t"(t) : "st");
+  return result;
+#else
   return static_cast<std::int32_t>(t);
+#endif
 }
 
 Wide PowerValue(Wide a, Wide b, std::source_location where) {
   if (b == 0) return 1;
   if (a == 0) return 0;
   const Wide y = Log2Times(std::fabs(a), b);
-  const Wide whole = std::trunc(y);
+  const Wide whole = CutTowardZero(y);
   const Wide fraction = y - whole;
   Wide result = Scale(TwoToFractionMinusOne(fraction) + 1, whole);
   if (a < 0) {
