@@ -24,4 +24,8 @@ struct PicturePiece {
 PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int column, Wide value,
                                int mode, std::source_location where);
 
+// The same piece appended to `out`; returns where the next value starts.
+std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
+                               int mode, std::source_location where, std::string& out);
+
 }  // namespace qv
