@@ -56,7 +56,7 @@ static_assert(kTenDownExponent[8] == -4 && kTenDownExponent[0] == -851);
 // floor(log2(v)) of a positive value.  For a value whose exponent is not
 // read off the bytes (subnormal, infinite, or not the x87 format) it gives a
 // bound that rules out no entry: very large for v >= 1, very small below.
-inline int BinaryExponent(Wide v) {
+[[gnu::always_inline]] inline int BinaryExponent(Wide v) {
 #if LDBL_MANT_DIG == 64
   unsigned char bytes[sizeof(Wide)];
   std::memcpy(bytes, &v, sizeof bytes);
@@ -68,7 +68,7 @@ inline int BinaryExponent(Wide v) {
 
 // |value| brought into [1, 10) (values in [1, 2) unscaled) with its decimal
 // exponent; see Normalise.
-inline Normalised NormaliseInline(Wide magnitude) {
+[[gnu::always_inline]] inline Normalised NormaliseInline(Wide magnitude) {
   Normalised result{magnitude, 0};
   Wide& v = result.scaled;
   if (v == 0) return result;
@@ -118,7 +118,7 @@ inline Normalised NormaliseInline(Wide magnitude) {
 
 // `count` decimal digits of a normalised value, exact, to out[0 .. count-1];
 // see ExactDigits.
-inline void ExactDigitsInline(Wide scaled, int count, char* out) {
+[[gnu::always_inline]] inline void ExactDigitsInline(Wide scaled, int count, char* out) {
   if (count <= 0) return;
   // scaled = m * 2^(exp - 64) with m the 64-bit significand, 1 <= scaled < 16.
   int exp = 0;

@@ -30,6 +30,22 @@ void WriteValue(Wide value, int mode, Ending ending, std::source_location where)
   if (!IsOpen(in_force.file_number)) Fail(57, Detail(Service::kPicture, 6), where);
   if (!IsOpenForWriting(in_force.file_number)) Fail(51, Detail(Service::kPicture, 7), where);
   const int column = Column(in_force.file_number);
+  if (in_force.position == 0 && ending != Ending::kZone) {
+    // The usual write: a picture that is one field, formatted on the stack.
+    char piece[64];
+    const int length = FormatWholeFieldPicture(in_force.text, value, mode, where, piece,
+                                               sizeof piece - 2);
+    if (length >= 0) {
+      std::size_t size = static_cast<std::size_t>(length);
+      if (ending == Ending::kLineEnd) {
+        piece[size++] = '\r';
+        piece[size++] = '\n';
+      }
+      in_force.position = 0;
+      WriteBytes(in_force.file_number, std::string_view(piece, size));
+      return;
+    }
+  }
   std::size_t next = 0;
   g_piece.clear();
   try {

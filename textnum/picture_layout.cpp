@@ -33,6 +33,7 @@
 #include "textnum/picture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -164,20 +165,21 @@ Field ParseField(std::string_view p, std::size_t i) {
 // its beginning.
 class WholeFieldCache {
  public:
+  static constexpr std::size_t kLongest = 16;
+
   // The field of `picture` when the picture is one numeric field, else null.
   const Field* Find(std::string_view picture) {
     if (picture.empty() || picture.size() > kLongest) return nullptr;
+    const Key key = KeyOf(picture);
     for (int k = 0; k < used_; ++k) {
       const Entry& entry = entries_[k];
-      if (entry.length == picture.size() &&
-          std::memcmp(entry.text, picture.data(), picture.size()) == 0)
+      if (entry.key.low == key.low && entry.key.high == key.high && entry.key.length == key.length)
         return entry.whole ? &entry.field : nullptr;
     }
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % kEntries;
     if (used_ < kEntries) ++used_;
-    std::memcpy(entry.text, picture.data(), picture.size());
-    entry.length = picture.size();
+    entry.key = key;
     entry.whole = FieldStartAt(picture, 0) == Start::kNumeric;
     if (entry.whole) {
       entry.field = ParseField(picture, 0);
@@ -187,14 +189,28 @@ class WholeFieldCache {
   }
 
  private:
-  static constexpr std::size_t kLongest = 16;
   static constexpr int kEntries = 8;
-  struct Entry {
-    char text[kLongest];
+  // A picture of up to 16 bytes as two words (zero padded) and its length.
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
     std::size_t length = 0;
+  };
+  struct Entry {
+    Key key;
     bool whole = false;
     Field field;
   };
+  static Key KeyOf(std::string_view picture) {
+    char bytes[kLongest] = {};
+    for (std::size_t k = 0; k < picture.size(); ++k) bytes[k] = picture[k];
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    key.length = picture.size();
+    return key;
+  }
+
   Entry entries_[kEntries];
   int used_ = 0;
   int next_ = 0;
@@ -227,7 +243,8 @@ class DigitBuffer {
 // count + 1), their number returned.  count <= 0 follows the rules for no
 // digit position: count 0 gives "1" (exponent raised) when the first digit
 // is 5 or more; otherwise, and for count < 0, no digits.
-int RoundedDigits(const Normalised& norm, int count, int& exponent, char* digits) {
+[[gnu::always_inline]] inline int RoundedDigits(const Normalised& norm, int count, int& exponent,
+                                               char* digits) {
   exponent = norm.exponent;
   if (count < 0) return 0;
   decimal::ExactDigitsInline(norm.scaled, count + 1, digits);
@@ -305,7 +322,7 @@ int FormatExponent(const Field& f, Wide value, bool negative, int room, char* ou
 // The text of one value in one field, written to `out` (room for the
 // field's picture length: the text is never longer); its length, or -1 for
 // the "%" form.  `value` is already rounded to the mode's precision.
-int FormatField(const Field& f, Wide value, char* out) {
+[[gnu::always_inline]] inline int FormatField(const Field& f, Wide value, char* out) {
   const bool negative = std::signbit(value) && value != 0;  // -0 is written like 0
   const bool front = f.plus_front || (f.trailing == 0 && negative);
   const int room = f.before - (front ? 1 : 0) - (f.currency ? 1 : 0);  // W
@@ -370,7 +387,7 @@ int FormatField(const Field& f, Wide value, char* out) {
 }
 
 // The value in its mode's precision: a single for mode 6, a double otherwise.
-Wide RoundToMode(Wide value, int mode, std::source_location where) {
+[[gnu::always_inline]] inline Wide RoundToMode(Wide value, int mode, std::source_location where) {
   if (std::isnan(value)) Fail(5, Detail(Service::kPicture, 1), where);
   const Wide limit = mode == 6 ? kSingleLimit : kDoubleLimit;
   if (std::fabs(value) >= limit) Fail(6, Detail(Service::kPicture, 2), where);
@@ -408,6 +425,16 @@ std::size_t AppendField(const Field& field, Wide rounded, int mode, std::string&
 }
 
 }  // namespace
+
+int FormatWholeFieldPicture(std::string_view picture, Wide value, int mode,
+                            std::source_location where, char* out, std::size_t room) {
+  const Field* whole = g_whole_fields.Find(picture);
+  if (!whole) return -1;
+  // Checked before anything is written, as on the general path.
+  const Wide rounded = RoundToMode(value, mode, where);
+  if (picture.size() + 8 > room) return -1;
+  return FormatField(*whole, rounded, out);
+}
 
 std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
                                int mode, std::source_location where, std::string& out) {

@@ -28,4 +28,14 @@ PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int c
 std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
                                int mode, std::source_location where, std::string& out);
 
+// The piece of a picture that is one numeric field and nothing else, read
+// from its beginning (so the next value starts at the beginning again),
+// written to out[0 .. room-1]; its length.  -1 when the picture is not of
+// that kind, the value takes the "%" form, or `room` might not hold the
+// text: the caller then takes AppendPictureValue, which gives the same piece.
+// Errors as AppendPictureValue (the value's range), raised before -1 is
+// given for a value out of range.
+int FormatWholeFieldPicture(std::string_view picture, Wide value, int mode,
+                            std::source_location where, char* out, std::size_t room);
+
 }  // namespace qv
