@@ -173,9 +173,27 @@ Wide FloorValue(Wide x) {
   return r;
 }
 
+// fisttp (SSE3) stores its operand cut toward zero as an integer in one
+// step, whatever the rounding mode, and is several times faster than
+// frndint.  Until the processor has been asked (and on one without SSE3)
+// the frndint sequence above serves.
+const bool kHasFisttp = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse3") != 0;
+}();
+
+// x cut toward zero as a 64-bit integer, for |x| < 2^62 (false otherwise,
+// NaN included, and nothing raised).  Exact: only the inexact flag is set.
+static inline bool CutToInteger(Wide x, std::int64_t& whole) {
+  if (!kHasFisttp || !__builtin_isless(std::fabs(x), 0x1p62L)) return false;
+  asm("fisttpll %0" : "=m"(whole) : "t"(x) : "st");
+  return true;
+}
+
 #else
 
 static inline Wide CutTowardZero(Wide x) { return std::trunc(x); }
+static inline bool CutToInteger(Wide, std::int64_t&) { return false; }
 Wide FloorValue(Wide x) { return std::floor(x); }
 
 #endif
@@ -183,6 +201,12 @@ Wide FloorValue(Wide x) { return std::floor(x); }
 std::int32_t RoundToInt(Wide x, std::source_location where) {
   if (x == 0) return 0;
   Wide t = x > 0 ? x + 0.5L : x - 0.5L;
+  std::int64_t whole;
+  if (CutToInteger(t, whole)) {
+    // The same range test on the same whole value.
+    if (whole < -2147483648LL || whole > 2147483647LL) Fail(6, Detail(Service::kNumeric, 4), where);
+    return static_cast<std::int32_t>(whole);
+  }
   t = CutTowardZero(t);
   if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Fail(6, Detail(Service::kNumeric, 4), where);
 #ifdef QUORVEL_X87
@@ -200,7 +224,14 @@ Wide PowerValue(Wide a, Wide b, std::source_location where) {
   if (b == 0) return 1;
   if (a == 0) return 0;
   const Wide y = Log2Times(std::fabs(a), b);
-  const Wide whole = CutTowardZero(y);
+  std::int64_t cut;
+  Wide whole;
+  if (CutToInteger(y, cut)) {
+    // The whole part as a wide value; a zero keeps the sign of y, as truncl's.
+    whole = cut != 0 ? static_cast<Wide>(cut) : (std::signbit(y) ? -0.0L : 0.0L);
+  } else {
+    whole = CutTowardZero(y);
+  }
   const Wide fraction = y - whole;
   Wide result = Scale(TwoToFractionMinusOne(fraction) + 1, whole);
   if (a < 0) {
