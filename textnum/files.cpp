@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -237,15 +238,44 @@ bool Flush(OpenFile& file) {
   return ok;
 }
 
-bool IsColumnControl(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+// Whether any byte of the word is below 14 (exact for the question "any?").
+inline bool AnyBelow14(std::uint64_t word) {
+  return ((word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL) != 0;
+}
+inline bool AnyBelow14(std::uint32_t word) {
+  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
+}
+
+// Whether the piece may hold a tab, CR or LF: false when every byte is 14 or
+// more, which pieces of up to 16 bytes are tested for with two overlapping
+// word loads rather than a loop of a length that varies from piece to piece.
+bool MayHoldControl(std::string_view bytes) {
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n > 16) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 14; });
+  }
+  if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, p + n - 8, 8);
+    return AnyBelow14(first) || AnyBelow14(last);
+  }
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return AnyBelow14(first) || AnyBelow14(last);
+  }
+  if (n == 0) return false;
+  return static_cast<unsigned char>(p[0]) < 14 || static_cast<unsigned char>(p[n / 2]) < 14 ||
+         static_cast<unsigned char>(p[n - 1]) < 14;
+}
 
 void AdvanceColumn(int& column, std::string_view bytes) {
-  // The usual piece holds no tab, CR or LF: its length is the advance.  (The
-  // three bytes are all below 14, so most bytes are passed by one test.)
-  const bool plain = std::none_of(bytes.begin(), bytes.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= '\r' && IsColumnControl(c);
-  });
-  if (plain) {
+  // The usual piece holds no tab, CR or LF: its length is the advance.
+  if (!MayHoldControl(bytes)) {
     column += static_cast<int>(bytes.size());
     return;
   }

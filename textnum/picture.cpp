@@ -20,6 +20,8 @@ struct PictureInForce {
   int file_number = 0;
   std::string text;
   std::size_t position = 0;
+  bool whole = false;  // the picture is one numeric field, `field`
+  PictureField field;
 };
 PictureInForce g_picture;
 std::string g_piece;  // the bytes of one picture write
@@ -30,11 +32,10 @@ void WriteValue(Wide value, int mode, Ending ending, std::source_location where)
   if (!IsOpen(in_force.file_number)) Fail(57, Detail(Service::kPicture, 6), where);
   if (!IsOpenForWriting(in_force.file_number)) Fail(51, Detail(Service::kPicture, 7), where);
   const int column = Column(in_force.file_number);
-  if (in_force.position == 0 && ending != Ending::kZone) {
+  if (in_force.whole && ending != Ending::kZone) {
     // The usual write: a picture that is one field, formatted on the stack.
     char piece[64];
-    const int length = FormatWholeFieldPicture(in_force.text, value, mode, where, piece,
-                                               sizeof piece - 2);
+    const int length = FormatPictureField(in_force.field, value, mode, where, piece, sizeof piece - 2);
     if (length >= 0) {
       std::size_t size = static_cast<std::size_t>(length);
       if (ending == Ending::kLineEnd) {
@@ -78,6 +79,7 @@ void SetPicture(int file_number, std::string_view picture, std::source_location 
   g_picture.set = true;
   g_picture.file_number = file_number;
   g_picture.position = 0;
+  g_picture.whole = ParseWholeFieldPicture(picture, g_picture.field);
 }
 
 void WritePictureSingle(float value, Ending ending, std::source_location where) {

@@ -47,19 +47,7 @@ namespace {
 constexpr Wide kSingleLimit = 0x1.ffffffp127L;          // rounds to +inf as a single
 constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;  // rounds to +inf as a double
 
-struct Field {
-  std::size_t start = 0;
-  std::size_t end = 0;  // one past the last field character
-  bool plus_front = false;
-  int before = 0;  // B
-  int after = 0;   // A
-  bool point = false;
-  char trailing = 0;  // 0, '+' or '-'
-  bool star_fill = false;
-  bool grouping = false;
-  bool currency = false;
-  int carets = 0;  // 0, 4 or 5
-};
+using Field = PictureField;
 
 // Shift-JIS lead bytes: such a byte and the next one form one character.
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -201,13 +189,32 @@ class WholeFieldCache {
     bool whole = false;
     Field field;
   };
+  // Up to 8 bytes as a word, with loads that stay inside the picture.  For
+  // 4 to 7 bytes the two halves overlap; with the length in the key, the
+  // word still tells every byte.
+  static std::uint64_t Word(const char* p, std::size_t n) {  // 0 <= n <= 8
+    if (n == 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      return w;
+    }
+    std::uint64_t w = 0;
+    if (n >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      return first | (static_cast<std::uint64_t>(last) << 32);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+      w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+    return w;
+  }
   static Key KeyOf(std::string_view picture) {
-    char bytes[kLongest] = {};
-    for (std::size_t k = 0; k < picture.size(); ++k) bytes[k] = picture[k];
+    const std::size_t n = picture.size();
     Key key;
-    std::memcpy(&key.low, bytes, 8);
-    std::memcpy(&key.high, bytes + 8, 8);
-    key.length = picture.size();
+    key.low = Word(picture.data(), n < 8 ? n : 8);
+    key.high = n > 8 ? Word(picture.data() + 8, n - 8) : 0;
+    key.length = n;
     return key;
   }
 
@@ -426,14 +433,18 @@ std::size_t AppendField(const Field& field, Wide rounded, int mode, std::string&
 
 }  // namespace
 
-int FormatWholeFieldPicture(std::string_view picture, Wide value, int mode,
-                            std::source_location where, char* out, std::size_t room) {
+bool ParseWholeFieldPicture(std::string_view picture, PictureField& field) {
   const Field* whole = g_whole_fields.Find(picture);
-  if (!whole) return -1;
+  if (whole) field = *whole;
+  return whole != nullptr;
+}
+
+int FormatPictureField(const PictureField& field, Wide value, int mode, std::source_location where,
+                       char* out, std::size_t room) {
   // Checked before anything is written, as on the general path.
   const Wide rounded = RoundToMode(value, mode, where);
-  if (picture.size() + 8 > room) return -1;
-  return FormatField(*whole, rounded, out);
+  if (field.end - field.start + 8 > room) return -1;
+  return FormatField(field, rounded, out);
 }
 
 std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
