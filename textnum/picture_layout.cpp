@@ -159,14 +159,13 @@ class WholeFieldCache {
   const Field* Find(std::string_view picture) {
     if (picture.empty() || picture.size() > kLongest) return nullptr;
     const Key key = KeyOf(picture);
-    for (int k = 0; k < used_; ++k) {
-      const Entry& entry = entries_[k];
-      if (entry.key.low == key.low && entry.key.high == key.high && entry.key.length == key.length)
-        return entry.whole ? &entry.field : nullptr;
-    }
-    Entry& entry = entries_[next_];
-    next_ = (next_ + 1) % kEntries;
-    if (used_ < kEntries) ++used_;
+    // Direct-mapped: one slot per key, chosen by a multiplicative hash; a
+    // picture that maps to a taken slot replaces its occupant.
+    const std::uint64_t mixed = (key.low ^ (key.high * 0x9E3779B97F4A7C15ULL) ^ key.length) *
+                                0xD6E8FEB86659FD93ULL;
+    Entry& entry = entries_[mixed >> (64 - kSlotBits)];
+    if (entry.key.length == key.length && entry.key.low == key.low && entry.key.high == key.high)
+      return entry.whole ? &entry.field : nullptr;
     entry.key = key;
     entry.whole = FieldStartAt(picture, 0) == Start::kNumeric;
     if (entry.whole) {
@@ -177,7 +176,8 @@ class WholeFieldCache {
   }
 
  private:
-  static constexpr int kEntries = 8;
+  static constexpr int kSlotBits = 5;
+  static constexpr int kEntries = 1 << kSlotBits;
   // A picture of up to 16 bytes as two words (zero padded) and its length.
   struct Key {
     std::uint64_t low = 0;
@@ -218,9 +218,7 @@ class WholeFieldCache {
     return key;
   }
 
-  Entry entries_[kEntries];
-  int used_ = 0;
-  int next_ = 0;
+  Entry entries_[kEntries];  // a length of 0 marks a free slot
 };
 
 WholeFieldCache g_whole_fields;

@@ -53,24 +53,30 @@ class SpeedInvariantsTest : public ::testing::Test {
 // Every picture written through the file (one-field pictures take the
 // stack-buffer path and the parse cache) gives the text of the general
 // layout, reached here through a leading literal "x" that makes the picture
-// more than one field.  More distinct pictures than the cache holds are
+// more than one field.  More distinct pictures than the cache has slots are
 // cycled, so entries are replaced and found again.
 TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
-  const char* pictures[] = {"##",         "+###.##",   "+##.##",     "##.##",     "#.###",
+  const char* fixed[] = {"##",         "+###.##",   "+##.##",     "##.##",     "#.###",
                             "###.##",     "######",    "**#.#",      "#,###.#",   "##.##-",
                             "+.##^^^^",   "##.#^^^^^", "\\\\##.#",   "###",       ".###",
                             "##############", "################", "#################",
                             "########.##", "########.#+",  "+#######.##"};
+  std::vector<std::string> pictures(std::begin(fixed), std::end(fixed));
+  for (int width = 1; width <= 12; ++width) {
+    pictures.push_back(std::string(static_cast<std::size_t>(width), '#'));
+    pictures.push_back("+" + std::string(static_cast<std::size_t>(width), '#') + ".##");
+    pictures.push_back(std::string(static_cast<std::size_t>(width), '#') + ".#-");
+  }
   const double values[] = {0, 5.05, -0.04, 123.456, -1234.5, 83.84, 0.1, 9.995, 1e-7, 123456789,
                            -0.0, 99.995, 3.19};
   const std::string path = Path("pictures.txt");
   OpenForOutput(path, 1);
   std::string expected;
   for (int round = 0; round < 3; ++round) {
-    for (const char* picture : pictures) {
+    for (const std::string& picture : pictures) {
       for (double value : values) {
         const float single = static_cast<float>(value);
-        const std::string general = "_x" + std::string(picture);
+        const std::string general = "_x" + picture;
         expected += FormatPicture(general, W(single), 6).substr(1);
         SetPicture(1, picture);
         WritePictureSingle(single, Ending::kNone);
