@@ -3,6 +3,7 @@
 // in-memory form into a temporary file.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -77,6 +78,11 @@ void BM_LargestOutputRun(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (!platform.messages.empty()) state.SkipWithError("the run showed a message");
+  // QUORVEL_BENCH_KEEP=path keeps a copy of the last run's file, to compare
+  // the output of one build with another's byte for byte.
+  if (const char* keep = std::getenv("QUORVEL_BENCH_KEEP")) {
+    fs::copy_file(output, keep, fs::copy_options::overwrite_existing);
+  }
   state.SetItemsProcessed(state.iterations() * kLines);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
   state.counters["lines"] = static_cast<double>(kLines);

@@ -28,10 +28,10 @@ void ComputedField(std::string_view picture, Wide value) {
 
 // "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
 // the month name string.
-std::string MonthName(float month) {
-  const std::string& names = Shared().month_names;
+std::string_view MonthName(float month) {
+  const std::string_view names = Shared().month_names;
   const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1) - 1);
-  return start < names.size() ? names.substr(start, 3) : std::string();
+  return start < names.size() ? names.substr(start, 3) : std::string_view();
 }
 
 // Cotangent of the elevation, or a placeholder: below the horizon, too high

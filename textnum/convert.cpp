@@ -17,19 +17,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textnum/decimal_scale.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
 namespace {
 
 using U128 = unsigned __int128;
-
-// Extended-precision values nearest to 10^256, 10^128, ..., 10^1 and to
-// 10^-256, ..., 10^-1 (the compiler rounds the literals correctly).
-constexpr int kPowers[9] = {256, 128, 64, 32, 16, 8, 4, 2, 1};
-constexpr Wide kTenUp[9] = {1e256L, 1e128L, 1e64L, 1e32L, 1e16L, 1e8L, 1e4L, 1e2L, 1e1L};
-constexpr Wide kTenDown[9] = {1e-256L, 1e-128L, 1e-64L, 1e-32L, 1e-16L,
-                              1e-8L,   1e-4L,   1e-2L,  1e-1L};
+using decimal::kPowers;
+using decimal::kTenDown;
+using decimal::kTenUp;
 
 constexpr int kMaxDigits = 28;     // significant digits taken
 constexpr int kMaxExponent = 511;  // decimal exponent limit, either sign
@@ -247,90 +244,17 @@ Wide NumberFromText(std::string_view text, std::source_location where) {
   }
 }
 
-Normalised Normalise(Wide magnitude) {
-  Normalised result{magnitude, 0};
-  Wide& v = result.scaled;
-  if (v == 0) return result;
-  if (v < 1) {
-    for (int i = 0; i < 9; ++i) {
-      if (v <= kTenDown[i]) {
-        v /= kTenDown[i];
-        result.exponent -= kPowers[i];
-      }
-    }
-    if (!(v >= 1 && v < 2)) {
-      v *= 10;
-      result.exponent -= 1;
-    }
-  } else if (v >= 2) {
-    for (int i = 0; i < 9; ++i) {
-      if (v >= kTenUp[i]) {
-        v /= kTenUp[i];
-        result.exponent += kPowers[i];
-      }
-    }
-  }
-  // The inexact table entries could leave a value a hair outside [1, 10);
-  // bring it back so that the leading digit is always a single digit.
-  if (v >= 10) {
-    v /= 10;
-    result.exponent += 1;
-  } else if (v < 1) {
-    v *= 10;
-    result.exponent -= 1;
-  }
-  return result;
+Normalised Normalise(Wide magnitude) { return decimal::NormaliseInline(magnitude); }
+
+void ExactDigitsInto(Wide scaled, int count, char* out) {
+  decimal::ExactDigitsInline(scaled, count, out);
 }
 
 std::string ExactDigits(Wide scaled, int count) {
   std::string digits;
   if (count <= 0) return digits;
-  digits.reserve(static_cast<std::size_t>(count));
-  // scaled = m * 2^(exp - 64) with m the 64-bit significand, 1 <= scaled < 16.
-  int exp = 0;
-  std::uint64_t m = 0;
-#if LDBL_MANT_DIG == 64
-  // x87 extended: the 64-bit significand (explicit integer bit) and a 15-bit
-  // exponent biased by 16383, read off the bytes (cheaper than frexp/ldexp).
-  unsigned char bytes[sizeof(Wide)];
-  std::memcpy(bytes, &scaled, sizeof bytes);
-  std::memcpy(&m, bytes, sizeof m);
-  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  if (biased != 0) {
-    exp = biased - 16382;
-  } else
-#endif
-  {
-    const Wide fraction_part = std::frexp(scaled, &exp);  // [0.5, 1) * 2^exp
-    m = static_cast<std::uint64_t>(std::ldexp(fraction_part, 64));
-  }
-  const int fraction_bits = 64 - exp;  // bits of m below the point
-  U128 whole = 0;
-  U128 fraction = m;
-  if (fraction_bits <= 0) {
-    whole = static_cast<U128>(m) << (-fraction_bits);
-    fraction = 0;
-  } else if (fraction_bits < 64) {
-    whole = m >> fraction_bits;
-    fraction = m & ((std::uint64_t{1} << fraction_bits) - 1);
-  } else {
-    // Below 1 (only reached when a caller passes an unnormalised value):
-    // the leading "digit" is 0.
-    whole = 0;
-  }
-  const int bits = fraction_bits > 0 ? fraction_bits : 0;
-  const U128 mask = bits >= 128 ? ~U128{0} : ((U128{1} << bits) - 1);
-  digits.push_back(static_cast<char>('0' + static_cast<int>(whole % 10)));
-  while (static_cast<int>(digits.size()) < count) {
-    if (bits >= 124) {
-      // Would overflow the 128-bit product; not reached for values >= 2^-60.
-      digits.push_back('0');
-      continue;
-    }
-    fraction *= 10;
-    digits.push_back(static_cast<char>('0' + static_cast<int>(fraction >> bits)));
-    fraction &= mask;
-  }
+  digits.resize(static_cast<std::size_t>(count));
+  ExactDigitsInto(scaled, count, digits.data());
   return digits;
 }
 

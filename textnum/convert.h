@@ -61,5 +61,7 @@ Normalised Normalise(Wide magnitude);
 
 // `count` decimal digits of a normalised value, exact (no rounding), as '0'..'9'.
 std::string ExactDigits(Wide scaled, int count);
+// The same digits written to out[0 .. count-1] (no allocation).
+void ExactDigitsInto(Wide scaled, int count, char* out);
 
 }  // namespace qv

@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -73,6 +78,66 @@ enum Point : std::uint32_t {
 
 enum class Mode { kFree, kInput, kOutput };
 
+// Copies a short piece with fixed-size moves (two overlapping ones), which
+// the compiler writes in place; longer pieces go through memcpy.
+inline void CopyBytes(char* to, const char* from, std::size_t count) {
+  if (count >= 8) {
+    if (count > 16) {
+      std::memcpy(to, from, count);
+      return;
+    }
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// The output bytes of one file not yet handed to the system.  A data line of
+// the output run is a score of pieces of a few bytes each: a piece is copied
+// straight into the buffer, without a library call per piece.  Allocation
+// failures throw std::bad_alloc (std::length_error beyond the size range),
+// as a std::string would.
+class PendingBytes {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const char* data() const { return data_.get(); }
+  void clear() { size_ = 0; }
+  void append(std::string_view bytes) {
+    if (capacity_ - size_ < bytes.size()) Grow(bytes.size());
+    CopyBytes(data_.get() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void append(std::size_t count, char c) {
+    if (capacity_ - size_ < count) Grow(count);
+    std::memset(data_.get() + size_, c, count);
+    size_ += count;
+  }
+  void push_back(char c) { append(1, c); }
+
+ private:
+  void Grow(std::size_t more) {
+    if (more > std::numeric_limits<std::size_t>::max() / 2 - size_)
+      throw std::length_error("output piece too long");
+    // Room for a whole 64 KiB gathering and the piece that completes it.
+    const std::size_t wanted = std::max({size_ + more, capacity_ * 2, kFlushSize + 4096});
+    std::unique_ptr<char[]> fresh(new char[wanted]);
+    if (size_ != 0) std::memcpy(fresh.get(), data_.get(), size_);
+    data_ = std::move(fresh);
+    capacity_ = wanted;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // One file number's record.
 struct OpenFile {
   Mode mode = Mode::kFree;
@@ -82,7 +147,7 @@ struct OpenFile {
   std::size_t position = 0;  // input: read position in `data`
   std::size_t size = 0;      // input: size taken at open
   int column = 0;            // output: column of the line being written
-  std::string pending;       // output: bytes written by the program, not yet handed to the system
+  PendingBytes pending;      // output: bytes written by the program, not yet handed to the system
   int width = 0;             // line width; 0 = lines are never broken
 };
 
@@ -173,10 +238,44 @@ bool Flush(OpenFile& file) {
   return ok;
 }
 
+// Whether any byte of the word is below 14 (exact for the question "any?").
+inline bool AnyBelow14(std::uint64_t word) {
+  return ((word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL) != 0;
+}
+inline bool AnyBelow14(std::uint32_t word) {
+  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
+}
+
+// Whether the piece may hold a tab, CR or LF: false when every byte is 14 or
+// more, which pieces of up to 16 bytes are tested for with two overlapping
+// word loads rather than a loop of a length that varies from piece to piece.
+bool MayHoldControl(std::string_view bytes) {
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n > 16) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 14; });
+  }
+  if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, p + n - 8, 8);
+    return AnyBelow14(first) || AnyBelow14(last);
+  }
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return AnyBelow14(first) || AnyBelow14(last);
+  }
+  if (n == 0) return false;
+  return static_cast<unsigned char>(p[0]) < 14 || static_cast<unsigned char>(p[n / 2]) < 14 ||
+         static_cast<unsigned char>(p[n - 1]) < 14;
+}
+
 void AdvanceColumn(int& column, std::string_view bytes) {
-  bool plain = true;  // no tab, CR or LF: the usual piece
-  for (char c : bytes) plain &= c != '\t' && c != '\r' && c != '\n';
-  if (plain) {
+  // The usual piece holds no tab, CR or LF: its length is the advance.
+  if (!MayHoldControl(bytes)) {
     column += static_cast<int>(bytes.size());
     return;
   }
@@ -197,7 +296,7 @@ void WritePiece(int file_number, std::string_view text, Ending ending, std::sour
   try {
     file.pending.append(text);
     if (ending == Ending::kLineEnd) {
-      file.pending.append("\r\n");
+      file.pending.append(std::string_view("\r\n", 2));
       column = 0;
     } else if (ending == Ending::kZone) {
       const int blanks = kZoneWidth - column % kZoneWidth;

@@ -143,21 +143,95 @@ static Wide Scale(Wide value, Wide whole) { return std::ldexp(value, static_cast
 
 #endif
 
+#ifdef QUORVEL_X87
+
+// Whole numbers by frndint alone.  truncl and floorl switch the rounding mode
+// with two control-word loads around frndint, which stall the unit; here
+// frndint rounds in the current mode to one of the two whole numbers next to
+// x, and one step of 1 (exact below 2^64; at and above 2^63 every value is
+// already whole) moves a result on the wrong side back.  The results equal
+// truncl and floorl bit for bit, signed zeros included, in any rounding mode;
+// the tests are the quiet comparisons, so a NaN raises nothing here either.
+static inline Wide RoundInMode(Wide x) {
+  Wide r;
+  asm("frndint" : "=t"(r) : "0"(x));
+  return r;
+}
+
+// x cut toward zero (truncl).
+static inline Wide CutTowardZero(Wide x) {
+  const bool negative = std::signbit(x);
+  const Wide magnitude = negative ? -x : x;
+  Wide r = RoundInMode(magnitude);
+  if (__builtin_isgreater(r, magnitude)) r = r - 1;
+  return negative ? -r : r;
+}
+
+Wide FloorValue(Wide x) {
+  Wide r = RoundInMode(x);
+  if (__builtin_isgreater(r, x)) r = r - 1;
+  return r;
+}
+
+// fisttp (SSE3) stores its operand cut toward zero as an integer in one
+// step, whatever the rounding mode, and is several times faster than
+// frndint.  Until the processor has been asked (and on one without SSE3)
+// the frndint sequence above serves.
+const bool kHasFisttp = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse3") != 0;
+}();
+
+// x cut toward zero as a 64-bit integer, for |x| < 2^62 (false otherwise,
+// NaN included, and nothing raised).  Exact: only the inexact flag is set.
+static inline bool CutToInteger(Wide x, std::int64_t& whole) {
+  if (!kHasFisttp || !__builtin_isless(std::fabs(x), 0x1p62L)) return false;
+  asm("fisttpll %0" : "=m"(whole) : "t"(x) : "st");
+  return true;
+}
+
+#else
+
+static inline Wide CutTowardZero(Wide x) { return std::trunc(x); }
+static inline bool CutToInteger(Wide, std::int64_t&) { return false; }
 Wide FloorValue(Wide x) { return std::floor(x); }
+
+#endif
 
 std::int32_t RoundToInt(Wide x, std::source_location where) {
   if (x == 0) return 0;
   Wide t = x > 0 ? x + 0.5L : x - 0.5L;
-  t = std::trunc(t);
+  std::int64_t whole;
+  if (CutToInteger(t, whole)) {
+    // The same range test on the same whole value.
+    if (whole < -2147483648LL || whole > 2147483647LL) Fail(6, Detail(Service::kNumeric, 4), where);
+    return static_cast<std::int32_t>(whole);
+  }
+  t = CutTowardZero(t);
   if (!(t >= -2147483648.0L && t <= 2147483647.0L)) Fail(6, Detail(Service::kNumeric, 4), where);
+#ifdef QUORVEL_X87
+  // t is whole and in range: fistp stores it exactly in any rounding mode,
+  // without the control-word switch of a truncating conversion.
+  std::int32_t result;
+  asm("fistpl %0" : "=m"(result) : "t"(t) : "st");
+  return result;
+#else
   return static_cast<std::int32_t>(t);
+#endif
 }
 
 Wide PowerValue(Wide a, Wide b, std::source_location where) {
   if (b == 0) return 1;
   if (a == 0) return 0;
   const Wide y = Log2Times(std::fabs(a), b);
-  const Wide whole = std::trunc(y);
+  std::int64_t cut;
+  Wide whole;
+  if (CutToInteger(y, cut)) {
+    // The whole part as a wide value; a zero keeps the sign of y, as truncl's.
+    whole = cut != 0 ? static_cast<Wide>(cut) : (std::signbit(y) ? -0.0L : 0.0L);
+  } else {
+    whole = CutTowardZero(y);
+  }
   const Wide fraction = y - whole;
   Wide result = Scale(TwoToFractionMinusOne(fraction) + 1, whole);
   if (a < 0) {

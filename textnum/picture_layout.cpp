@@ -33,8 +33,12 @@
 #include "textnum/picture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "textnum/convert.h"
+#include "textnum/decimal_scale.h"
 #include "textnum/runtime_error.h"
 
 namespace qv {
@@ -43,19 +47,7 @@ namespace {
 constexpr Wide kSingleLimit = 0x1.ffffffp127L;          // rounds to +inf as a single
 constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;  // rounds to +inf as a double
 
-struct Field {
-  std::size_t start = 0;
-  std::size_t end = 0;  // one past the last field character
-  bool plus_front = false;
-  int before = 0;  // B
-  int after = 0;   // A
-  bool point = false;
-  char trailing = 0;  // 0, '+' or '-'
-  bool star_fill = false;
-  bool grouping = false;
-  bool currency = false;
-  int carets = 0;  // 0, 4 or 5
-};
+using Field = PictureField;
 
 // Shift-JIS lead bytes: such a byte and the next one form one character.
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -154,104 +146,210 @@ Field ParseField(std::string_view p, std::size_t i) {
   return f;
 }
 
+// Pictures that are a single numeric field and nothing else, parsed once.
+// The output run writes every value through such a picture, a handful of
+// them over and over; a picture of this kind has no literal text, so its
+// piece does not depend on the column, and the next value starts again at
+// its beginning.
+class WholeFieldCache {
+ public:
+  static constexpr std::size_t kLongest = 16;
+
+  // The field of `picture` when the picture is one numeric field, else null.
+  const Field* Find(std::string_view picture) {
+    if (picture.empty() || picture.size() > kLongest) return nullptr;
+    const Key key = KeyOf(picture);
+    // Direct-mapped: one slot per key, chosen by a multiplicative hash; a
+    // picture that maps to a taken slot replaces its occupant.
+    const std::uint64_t mixed = (key.low ^ (key.high * 0x9E3779B97F4A7C15ULL) ^ key.length) *
+                                0xD6E8FEB86659FD93ULL;
+    Entry& entry = entries_[mixed >> (64 - kSlotBits)];
+    if (entry.key.length == key.length && entry.key.low == key.low && entry.key.high == key.high)
+      return entry.whole ? &entry.field : nullptr;
+    entry.key = key;
+    entry.whole = FieldStartAt(picture, 0) == Start::kNumeric;
+    if (entry.whole) {
+      entry.field = ParseField(picture, 0);
+      entry.whole = entry.field.end == picture.size();
+    }
+    return entry.whole ? &entry.field : nullptr;
+  }
+
+ private:
+  static constexpr int kSlotBits = 5;
+  static constexpr int kEntries = 1 << kSlotBits;
+  // A picture of up to 16 bytes as two words (zero padded) and its length.
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::size_t length = 0;
+  };
+  struct Entry {
+    Key key;
+    bool whole = false;
+    Field field;
+  };
+  // Up to 8 bytes as a word, with loads that stay inside the picture.  For
+  // 4 to 7 bytes the two halves overlap; with the length in the key, the
+  // word still tells every byte.
+  static std::uint64_t Word(const char* p, std::size_t n) {  // 0 <= n <= 8
+    if (n == 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      return w;
+    }
+    std::uint64_t w = 0;
+    if (n >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      return first | (static_cast<std::uint64_t>(last) << 32);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+      w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+    return w;
+  }
+  static Key KeyOf(std::string_view picture) {
+    const std::size_t n = picture.size();
+    Key key;
+    key.low = Word(picture.data(), n < 8 ? n : 8);
+    key.high = n > 8 ? Word(picture.data() + 8, n - 8) : 0;
+    key.length = n;
+    return key;
+  }
+
+  Entry entries_[kEntries];  // a length of 0 marks a free slot
+};
+
+WholeFieldCache g_whole_fields;
+
+// Room for the digits of one field: on the stack for the usual field, from
+// the heap for a picture that asks for very many.
+class DigitBuffer {
+ public:
+  explicit DigitBuffer(int count) {
+    const auto need = static_cast<std::size_t>(count > 0 ? count + 1 : 1);
+    if (need > sizeof local_) {
+      heap_.resize(need);
+      data_ = heap_.data();
+    }
+  }
+  char* data() { return data_; }
+
+ private:
+  char local_[64];
+  std::string heap_;
+  char* data_ = local_;
+};
+
 // `count` significant digits of the normalised value, rounded on the next
 // digit (5 or more up, carrying through nines; all nines give "1" and raise
-// the exponent), trailing zeros dropped.  count <= 0 follows the rules for
-// no digit position: count 0 gives "1" (exponent raised) when the first digit
+// the exponent), trailing zeros dropped; written to `digits` (room for
+// count + 1), their number returned.  count <= 0 follows the rules for no
+// digit position: count 0 gives "1" (exponent raised) when the first digit
 // is 5 or more; otherwise, and for count < 0, no digits.
-std::string RoundedDigits(const Normalised& norm, int count, int& exponent) {
+[[gnu::always_inline]] inline int RoundedDigits(const Normalised& norm, int count, int& exponent,
+                                               char* digits) {
   exponent = norm.exponent;
-  if (count < 0) return {};
-  std::string digits = ExactDigits(norm.scaled, count + 1);
-  const bool up = digits[static_cast<std::size_t>(count)] >= '5';
-  digits.resize(static_cast<std::size_t>(count));
+  if (count < 0) return 0;
+  decimal::ExactDigitsInline(norm.scaled, count + 1, digits);
+  const bool up = digits[count] >= '5';
+  int length = count;
   if (up) {
     int k = count - 1;
-    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
-      digits[static_cast<std::size_t>(k)] = '0';
+    while (k >= 0 && digits[k] == '9') {
+      digits[k] = '0';
       --k;
     }
     if (k < 0) {
-      digits.assign(1, '1');
+      digits[0] = '1';
+      length = 1;
       exponent += 1;
     } else {
-      ++digits[static_cast<std::size_t>(k)];
+      ++digits[k];
     }
   }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  return digits;
+  while (length > 0 && digits[length - 1] == '0') --length;
+  return length;
 }
 
 std::string Overflow(Wide value, int digits) {
   return "%" + (digits == 6 ? TextFromSingle(static_cast<float>(value)) : TextFromWide(value));
 }
 
-char DigitAt(const std::string& digits, int index) {
-  return index >= 0 && index < static_cast<int>(digits.size())
-             ? digits[static_cast<std::size_t>(index)]
-             : '0';
-}
+struct DigitText {
+  const char* digits;
+  int length;
+  char At(int index) const { return index >= 0 && index < length ? digits[index] : '0'; }
+};
 
-std::string FormatExponent(const Field& f, Wide value, int mode, bool negative, int room) {
+// The exponent form of one value, written to `out` (room for the field's
+// picture length); its length, or -1 for the "%" form.
+int FormatExponent(const Field& f, Wide value, bool negative, int room, char* out) {
   const Wide magnitude = std::fabs(value);
   const int lead = room;
   const int significant = lead + f.after;
-  if (room < 0 || significant == 0) return Overflow(value, mode);
-  std::string digits;
+  if (room < 0 || significant == 0) return -1;
+  DigitBuffer buffer(significant);
+  DigitText digits{buffer.data(), 0};
   int e = 0;
   if (magnitude != 0) {
-    digits = RoundedDigits(Normalise(magnitude), significant, e);
+    digits.length = RoundedDigits(decimal::NormaliseInline(magnitude), significant, e, buffer.data());
   }
   const int shown = magnitude == 0 ? 0 : (lead > 0 ? e - (lead - 1) : e + 1);
   const int limit = f.carets == 4 ? 99 : 999;
-  if (shown > limit || shown < -limit) return Overflow(value, mode);
+  if (shown > limit || shown < -limit) return -1;
 
-  std::string out;
+  char* p = out;
   const bool front = f.plus_front || (f.trailing == 0 && negative);
-  if (front) out.push_back(negative ? '-' : '+');
-  if (f.currency) out.push_back('\\');
+  if (front) *p++ = negative ? '-' : '+';
+  if (f.currency) *p++ = '\\';
   int index = 0;
   if (magnitude == 0 && lead > 0) {
-    out.append(static_cast<std::size_t>(lead - 1), ' ');  // zero: one "0" before the point
-    out.push_back('0');
+    for (int k = 1; k < lead; ++k) *p++ = ' ';  // zero: one "0" before the point
+    *p++ = '0';
   } else {
-    for (int k = 0; k < lead; ++k) out.push_back(DigitAt(digits, index++));
+    for (int k = 0; k < lead; ++k) *p++ = digits.At(index++);
   }
-  if (f.point) out.push_back('.');
-  for (int k = 0; k < f.after; ++k) out.push_back(DigitAt(digits, index++));
-  out.push_back('E');
-  out.push_back(shown < 0 ? '-' : '+');
-  std::string number = std::to_string(shown < 0 ? -shown : shown);
-  const std::size_t width = f.carets == 4 ? 2 : 3;
-  if (number.size() < width) number.insert(0, width - number.size(), '0');
-  out += number;
-  if (f.trailing == '+') out.push_back(negative ? '-' : '+');
-  if (f.trailing == '-') out.push_back(negative ? '-' : ' ');
-  return out;
+  if (f.point) *p++ = '.';
+  for (int k = 0; k < f.after; ++k) *p++ = digits.At(index++);
+  *p++ = 'E';
+  *p++ = shown < 0 ? '-' : '+';
+  const int size = shown < 0 ? -shown : shown;  // at most 999
+  if (f.carets == 5) *p++ = static_cast<char>('0' + size / 100);
+  *p++ = static_cast<char>('0' + size / 10 % 10);
+  *p++ = static_cast<char>('0' + size % 10);
+  if (f.trailing == '+') *p++ = negative ? '-' : '+';
+  if (f.trailing == '-') *p++ = negative ? '-' : ' ';
+  return static_cast<int>(p - out);
 }
 
-// The text of one value in one field.  `value` is already rounded to the
-// mode's precision.
-std::string FormatField(const Field& f, Wide value, int mode) {
+// The text of one value in one field, written to `out` (room for the
+// field's picture length: the text is never longer); its length, or -1 for
+// the "%" form.  `value` is already rounded to the mode's precision.
+[[gnu::always_inline]] inline int FormatField(const Field& f, Wide value, char* out) {
   const bool negative = std::signbit(value) && value != 0;  // -0 is written like 0
   const bool front = f.plus_front || (f.trailing == 0 && negative);
   const int room = f.before - (front ? 1 : 0) - (f.currency ? 1 : 0);  // W
-  if (f.carets != 0) return FormatExponent(f, value, mode, negative, room);
+  if (f.carets != 0) return FormatExponent(f, value, negative, room, out);
 
   const Wide magnitude = std::fabs(value);
-  std::string digits;
   int e = 0;
+  int wanted = 0;
+  Normalised norm;
   if (magnitude != 0) {
-    const Normalised norm = Normalise(magnitude);
+    norm = decimal::NormaliseInline(magnitude);
     const int fit_room = f.grouping ? room - room / 4 : room;
-    if (norm.exponent >= 0 && norm.exponent + 1 > fit_room) return Overflow(value, mode);
-    const int wanted = f.after + norm.exponent + 1;
-    digits = RoundedDigits(norm, wanted, e);
+    if (norm.exponent >= 0 && norm.exponent + 1 > fit_room) return -1;
+    wanted = f.after + norm.exponent + 1;
   }
+  DigitBuffer buffer(wanted);
+  DigitText digits{buffer.data(), 0};
+  if (magnitude != 0) digits.length = RoundedDigits(norm, wanted, e, buffer.data());
   // A value with no digits is laid out as zero (its sign kept).  With no
   // integer position it then needs no "0" before the point, like any value
   // below 1: ".##" shows 0 as ".00".
-  const bool zero = digits.empty();
+  const bool zero = digits.length == 0;
   if (zero) e = 0;
   int count;
   if (!zero && e >= 0) {
@@ -259,41 +357,42 @@ std::string FormatField(const Field& f, Wide value, int mode) {
   } else {
     count = f.before > 0 ? 1 : 0;
   }
-  if (count > room) return Overflow(value, mode);
+  if (count > room) return -1;
 
-  std::string out;
-  out.append(static_cast<std::size_t>(room - count), f.star_fill ? '*' : ' ');
-  if (front) out.push_back(f.plus_front ? (negative ? '-' : '+') : '-');
-  if (f.currency) out.push_back('\\');
+  char* p = out;
+  const char fill = f.star_fill ? '*' : ' ';
+  for (int k = count; k < room; ++k) *p++ = fill;
+  if (front) *p++ = f.plus_front ? (negative ? '-' : '+') : '-';
+  if (f.currency) *p++ = '\\';
   int index = 0;  // next digit of `digits`
   if (!zero && e >= 0) {
     for (int remaining = count; remaining > 0; --remaining) {
       if (f.grouping && remaining % 4 == 0) {
-        out.push_back(',');
+        *p++ = ',';
       } else {
-        out.push_back(DigitAt(digits, index++));
+        *p++ = digits.At(index++);
       }
     }
   } else if (count == 1) {
-    out.push_back('0');
+    *p++ = '0';
   }
-  if (f.point) out.push_back('.');
+  if (f.point) *p++ = '.';
   if (zero) {
-    out.append(static_cast<std::size_t>(f.after), '0');
+    for (int k = 0; k < f.after; ++k) *p++ = '0';
   } else {
     int k = 0;
     if (e < 0) {
-      for (; k < f.after && k < -e - 1; ++k) out.push_back('0');
+      for (; k < f.after && k < -e - 1; ++k) *p++ = '0';
     }
-    for (; k < f.after; ++k) out.push_back(DigitAt(digits, index++));
+    for (; k < f.after; ++k) *p++ = digits.At(index++);
   }
-  if (f.trailing == '+') out.push_back(negative ? '-' : '+');
-  if (f.trailing == '-') out.push_back(negative ? '-' : ' ');
-  return out;
+  if (f.trailing == '+') *p++ = negative ? '-' : '+';
+  if (f.trailing == '-') *p++ = negative ? '-' : ' ';
+  return static_cast<int>(p - out);
 }
 
 // The value in its mode's precision: a single for mode 6, a double otherwise.
-Wide RoundToMode(Wide value, int mode, std::source_location where) {
+[[gnu::always_inline]] inline Wide RoundToMode(Wide value, int mode, std::source_location where) {
   if (std::isnan(value)) Fail(5, Detail(Service::kPicture, 1), where);
   const Wide limit = mode == 6 ? kSingleLimit : kDoubleLimit;
   if (std::fabs(value) >= limit) Fail(6, Detail(Service::kPicture, 2), where);
@@ -301,24 +400,73 @@ Wide RoundToMode(Wide value, int mode, std::source_location where) {
                    : static_cast<Wide>(static_cast<double>(value));
 }
 
+}  // namespace
+
 // Formats one value from position `from` of the picture: the literal text
 // before the field, the field, and the literal text after it up to the next
 // field; the picture starts again from its beginning once it is used up.
+namespace {
+
+// Appends the text of `value` in `field` (the "%" form when it does not fit);
+// returns its length.
+std::size_t AppendField(const Field& field, Wide rounded, int mode, std::string& out) {
+  // The field's text is never longer than its picture (a few bytes spare).
+  const std::size_t room = field.end - field.start + 8;
+  char local[64];
+  std::string heap;
+  char* text = local;
+  if (room > sizeof local) {
+    heap.resize(room);
+    text = heap.data();
+  }
+  const int length = FormatField(field, rounded, text);
+  if (length < 0) {
+    const std::string overflow = Overflow(rounded, mode);
+    out += overflow;
+    return overflow.size();
+  }
+  out.append(text, static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(length);
+}
+
 }  // namespace
 
-PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int column, Wide value,
-                               int mode, std::source_location where) {
-  PicturePiece piece;
-  std::size_t i = CopyLiteral(picture, from, piece.text, column);
+bool ParseWholeFieldPicture(std::string_view picture, PictureField& field) {
+  const Field* whole = g_whole_fields.Find(picture);
+  if (whole) field = *whole;
+  return whole != nullptr;
+}
+
+int FormatPictureField(const PictureField& field, Wide value, int mode, std::source_location where,
+                       char* out, std::size_t room) {
+  // Checked before anything is written, as on the general path.
+  const Wide rounded = RoundToMode(value, mode, where);
+  if (field.end - field.start + 8 > room) return -1;
+  return FormatField(field, rounded, out);
+}
+
+std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
+                               int mode, std::source_location where, std::string& out) {
+  if (from == 0) {
+    if (const Field* whole = g_whole_fields.Find(picture)) {
+      AppendField(*whole, RoundToMode(value, mode, where), mode, out);
+      return 0;
+    }
+  }
+  std::size_t i = CopyLiteral(picture, from, out, column);
   const Start start = FieldStartAt(picture, i);
   if (start == Start::kNone) Fail(5, Detail(Service::kPicture, 3), where);
   if (start == Start::kText) Fail(13, Detail(Service::kPicture, 4), where);
   const Field field = ParseField(picture, i);
-  const std::string text = FormatField(field, RoundToMode(value, mode, where), mode);
-  piece.text += text;
-  column += static_cast<int>(text.size());
-  i = CopyLiteral(picture, field.end, piece.text, column);
-  piece.next = i < picture.size() ? i : 0;
+  column += static_cast<int>(AppendField(field, RoundToMode(value, mode, where), mode, out));
+  i = CopyLiteral(picture, field.end, out, column);
+  return i < picture.size() ? i : 0;
+}
+
+PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int column, Wide value,
+                               int mode, std::source_location where) {
+  PicturePiece piece;
+  piece.next = AppendPictureValue(picture, from, column, value, mode, where, piece.text);
   return piece;
 }
 
