@@ -158,7 +158,10 @@ static_assert(kTenDownExponent[8] == -4 && kTenDownExponent[0] == -851);
   U128 whole = 0;
   U128 fraction = m;
   if (fraction_bits <= 0) {
-    whole = static_cast<U128>(m) << (-fraction_bits);
+    // Only a value the tables could not bring below 10 gets here; a shift of
+    // 64 or more would leave the 128 bits (and is undefined), so such a value
+    // shows only the last digit its low bits give.
+    whole = -fraction_bits < 64 ? static_cast<U128>(m) << (-fraction_bits) : U128{0};
     fraction = 0;
   } else {
     // Below 1 (only reached when a caller passes an unnormalised value):
