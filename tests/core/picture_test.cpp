@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include "textnum/files.h"
 #include "textnum/numeric.h"
 #include "tests/core/test_support.h"
 #include "textnum/runtime_error.h"
@@ -234,6 +240,79 @@ TEST_F(PictureTest, RandomPicturesNeverCrash) {
     }
   }
   EXPECT_GT(texts, 1000);
+}
+
+// The picture writes through a file slot: one write per value, the picture
+// in force kept with its position, the errors of the slot.
+class PictureFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFpu();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quorvel_picture_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    ReleasePicture();
+    CloseFiles({});
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PictureFileTest, WritesFieldsAsOnePieceEach) {
+  const std::string path = Path("out.txt");
+  OpenForOutput(path, 7);
+  SetPicture(7, "+##.##");
+  WritePictureSingle(12.34f, Ending::kNone);
+  ReleasePicture();
+  WriteText(7, "abc", Ending::kNone);
+  SetPicture(7, "\t##|");  // the tab counts from the file's column
+  WritePictureWide(W(0.5f) * 600, Ending::kNone);  // does not fit: "%" form
+  WritePictureWide(7, Ending::kNone);             // the picture starts again
+  ReleasePicture();
+  SetPicture(7, "x=##");
+  WritePictureWide(5, Ending::kLineEnd);
+  ReleasePicture();
+  CloseFiles({7});
+  EXPECT_EQ(Bytes(path), "+12.34abc       % 300|   7|x= 5\r\n\x1a");
+}
+
+TEST_F(PictureFileTest, SlotErrors) {
+  EXPECT_EQ(ErrorOf([] { SetPicture(0, "##"); }), 50);
+  EXPECT_EQ(ErrorOf([] { SetPicture(256, "##"); }), 50);
+  EXPECT_EQ(ErrorOf([] { SetPicture(9, "##"); }), 57);
+  ReleasePicture();
+  EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kNone); }), 5);  // no picture in force
+
+  const std::string input = Path("in.txt");
+  std::ofstream(input) << "1\r\n";
+  OpenForInput(input, 3);
+  SetPicture(3, "##");
+  EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kNone); }), 51);
+  CloseFiles({3});
+  EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kNone); }), 57);
+  ReleasePicture();
+
+  // Errors of the picture leave the file untouched.
+  const std::string path = Path("errors.txt");
+  OpenForOutput(path, 4);
+  SetPicture(4, "text only");
+  EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kLineEnd); }), 5);
+  SetPicture(4, "name: &");
+  EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kLineEnd); }), 13);
+  volatile float zero = 0;
+  SetPicture(4, "##");
+  EXPECT_EQ(ErrorOf([&] { WritePictureWide(W(1) / W(zero), Ending::kNone); }), 11);
+  CloseFiles({4});
+  EXPECT_EQ(Bytes(path), "\x1a");
 }
 
 }  // namespace
