@@ -337,6 +337,8 @@ TEST_F(FilesTest, FieldAndLineReading) {
       // between 1 and the next single (a double would land on the tie and
       // round to even, giving 1).
       {"1.00000005960464478", "N", {Describe(std::nextafter(1.0f, 2.0f))}},
+      {"&H1F,&O17,1D2,-.25e1\r\n", "NNNN", {"31", "15", "100", "-2.5"}},
+      {"-,.", "NN", {"E58"}},
       {"+9:00\r\n", "TT", {"T:+9", "T:00"}},
       // Texts: inner blanks kept, trailing ones dropped, quotes removed.
       {"Tokyo, Japan,  x y  \r\n", "TTTA", {"T:Tokyo", "T:Japan", "T:x y", "A-1"}},
