@@ -246,25 +246,14 @@ TEST_F(PictureTest, RandomPicturesNeverCrash) {
 // in force kept with its position, the errors of the slot.
 class PictureFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetFpu();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvel_picture_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { ResetFpu(); }
   void TearDown() override {
     ReleasePicture();
     CloseFiles({});
-    std::filesystem::remove_all(dir_);
   }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::path dir_;
+  std::string Path(const char* name) const { return (dir_.path() / name).string(); }
+  static std::string Bytes(const std::string& path) { return testing::ReadFile(path); }
+  testing::TempDir dir_{"quorvel-picture"};
 };
 
 TEST_F(PictureFileTest, WritesFieldsAsOnePieceEach) {
