@@ -1,12 +1,12 @@
 // quorvel-batch: plays an action file on quorvel's main form without a window
-// and leaves the output files the window would write.  See app/batch_session.h
+// and leaves the output files the window would write.  See batch/batch_session.h
 // for the action format and the exit codes.
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "app/batch_session.h"
+#include "batch/batch_session.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/memory_form.h"
-#include "app/procedures.h"
-#include "app/shared_constants.h"
-#include "tests/core/fake_platform.h"
-#include "textnum/numeric.h"
+#include "form/memory_form.h"
+#include "procedures/procedures.h"
+#include "astro/shared_constants.h"
+#include "tests/support/fake_platform.h"
+#include "runtime/numeric.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/batch_session.h"
-#include "tests/core/test_support.h"
-#include "textnum/error_report.h"
+#include "batch/batch_session.h"
+#include "tests/support/test_support.h"
+#include "runtime/error_report.h"
 
 namespace qv {
 namespace {

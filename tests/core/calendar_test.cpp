@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_form.h"
-#include "app/shared_constants.h"
-#include "calendar/calendar.h"
-#include "fake_platform.h"
-#include "textnum/runtime_error.h"
+#include "form/memory_form.h"
+#include "astro/shared_constants.h"
+#include "astro/calendar.h"
+#include "procedures/procedures.h"
+#include "tests/support/fake_platform.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/control_table.h"
+#include "form/control_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tests/core/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
 // Number <-> text conversions: the scanner, NumberFromText, TextFromSingle and
 // TextFromWide.
-#include "textnum/convert.h"
+#include "runtime/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "textnum/numeric.h"
-#include "tests/core/test_support.h"
-#include "textnum/runtime_error.h"
+#include "runtime/numeric.h"
+#include "tests/support/test_support.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

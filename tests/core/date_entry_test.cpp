@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/events.h"
-#include "app/memory_form.h"
-#include "app/procedures.h"
-#include "app/startup.h"
-#include "fake_platform.h"
+#include "form/control_table.h"
+#include "form/events.h"
+#include "form/memory_form.h"
+#include "procedures/procedures.h"
+#include "procedures/startup.h"
+#include "tests/support/fake_platform.h"
 
 namespace qv {
 namespace {

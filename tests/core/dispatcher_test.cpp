@@ -1,6 +1,6 @@
 // A run-time error driven through the dispatcher: the report, the record,
 // the files closed with their end-of-file mark, and the end of the program.
-#include "app/events.h"
+#include "form/events.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/memory_form.h"
-#include "tests/core/fake_platform.h"
-#include "tests/core/test_support.h"
-#include "textnum/error_report.h"
-#include "textnum/files.h"
-#include "textnum/numeric.h"
-#include "textnum/runtime_error.h"
+#include "form/memory_form.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+#include "runtime/error_report.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shared_constants.h"
-#include "ephemeris/horizon.h"
-#include "ephemeris/interpolation.h"
-#include "ephemeris/refraction.h"
-#include "ephemeris/sidereal.h"
-#include "textnum/numeric.h"
-#include "textnum/runtime_error.h"
+#include "astro/shared_constants.h"
+#include "astro/horizon.h"
+#include "astro/interpolation.h"
+#include "astro/refraction.h"
+#include "astro/sidereal.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
 // The report line, the per-user error record and the translation of system
 // failures into run-time error numbers.
-#include "textnum/error_report.h"
+#include "runtime/error_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace qv {
 namespace {

@@ -1,13 +1,13 @@
-#include "app/events.h"
+#include "form/events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/memory_form.h"
-#include "tests/core/fake_platform.h"
+#include "form/control_table.h"
+#include "form/memory_form.h"
+#include "tests/support/fake_platform.h"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // Sequential text files and the directory-search existence test.
-#include "textnum/files.h"
+#include "runtime/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_support.h"
-#include "textnum/error_report.h"
-#include "textnum/runtime_error.h"
+#include "tests/support/test_support.h"
+#include "runtime/error_report.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

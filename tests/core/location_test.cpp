@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/memory_form.h"
-#include "app/procedures.h"
-#include "app/startup.h"
-#include "fake_platform.h"
-#include "location/location_loader.h"
-#include "tests/core/test_support.h"
-#include "textnum/convert.h"
-#include "textnum/files.h"
-#include "textnum/runtime_error.h"
+#include "form/control_table.h"
+#include "form/memory_form.h"
+#include "procedures/procedures.h"
+#include "procedures/startup.h"
+#include "tests/support/fake_platform.h"
+#include "procedures/location_loader.h"
+#include "tests/support/test_support.h"
+#include "runtime/convert.h"
+#include "runtime/files.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
 // The numeric model: rounding helpers, the power function and the numeric
 // faults of real arithmetic.  Operands come through volatile variables so the
 // optimiser can neither fold the operations nor move them around the flag test.
-#include "textnum/numeric.h"
+#include "runtime/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cfenv>
 #include <cmath>
 
-#include "app/shared_constants.h"
-#include "tests/core/test_support.h"
-#include "textnum/runtime_error.h"
+#include "astro/shared_constants.h"
+#include "tests/support/test_support.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

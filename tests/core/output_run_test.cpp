@@ -10,20 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control_table.h"
-#include "app/events.h"
-#include "app/memory_form.h"
-#include "app/startup.h"
-#include "app/procedures.h"
-#include "app/shared_constants.h"
-#include "ephemeris/output_record.h"
-#include "ephemeris/output_run.h"
-#include "ephemeris/refraction.h"
-#include "tests/core/fake_platform.h"
-#include "tests/core/test_support.h"
-#include "textnum/files.h"
-#include "textnum/numeric.h"
-#include "textnum/runtime_error.h"
+#include "form/control_table.h"
+#include "form/events.h"
+#include "form/memory_form.h"
+#include "procedures/startup.h"
+#include "procedures/procedures.h"
+#include "astro/shared_constants.h"
+#include "astro/output_record.h"
+#include "procedures/output_run.h"
+#include "astro/refraction.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

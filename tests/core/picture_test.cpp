@@ -1,5 +1,5 @@
 // Numeric pictures: layout, rounding, the "%" form, literal text and errors.
-#include "textnum/picture.h"
+#include "runtime/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "textnum/files.h"
-#include "textnum/numeric.h"
-#include "tests/core/test_support.h"
-#include "textnum/runtime_error.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "tests/support/test_support.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

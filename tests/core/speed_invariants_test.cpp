@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "textnum/convert.h"
-#include "textnum/files.h"
-#include "textnum/numeric.h"
-#include "textnum/picture.h"
-#include "textnum/runtime_error.h"
+#include "runtime/convert.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "runtime/picture.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

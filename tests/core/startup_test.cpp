@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "procedures/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/events.h"
-#include "app/font_families.h"
-#include "app/memory_form.h"
-#include "app/shared_constants.h"
-#include "tests/core/fake_platform.h"
-#include "textnum/runtime_error.h"
+#include "form/control_table.h"
+#include "form/events.h"
+#include "form/font_families.h"
+#include "form/memory_form.h"
+#include "astro/shared_constants.h"
+#include "tests/support/fake_platform.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/events.h"
-#include "app/memory_form.h"
-#include "app/procedures.h"
-#include "app/shared_constants.h"
-#include "app/startup.h"
-#include "tests/core/fake_platform.h"
+#include "form/control_table.h"
+#include "form/events.h"
+#include "form/memory_form.h"
+#include "procedures/procedures.h"
+#include "astro/shared_constants.h"
+#include "procedures/startup.h"
+#include "tests/support/fake_platform.h"
 
 namespace qv {
 namespace {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/qt_main_window.h"
-#include "app/startup.h"
-#include "tests/core/fake_platform.h"
+#include "gui/qt_main_window.h"
+#include "procedures/startup.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/procedures.h"
-#include "app/qt_main_window.h"
-#include "app/startup.h"
-#include "textnum/error_report.h"
-#include "textnum/numeric.h"
-#include "textnum/runtime_error.h"
+#include "form/control_table.h"
+#include "procedures/procedures.h"
+#include "gui/qt_main_window.h"
+#include "procedures/startup.h"
+#include "runtime/error_report.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
 
 using namespace qv;
 

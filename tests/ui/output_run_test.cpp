@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/qt_main_window.h"
-#include "app/startup.h"
-#include "tests/core/fake_platform.h"
-#include "tests/core/test_support.h"
-#include "textnum/files.h"
-#include "textnum/numeric.h"
+#include "gui/qt_main_window.h"
+#include "procedures/startup.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
 
 class OutputRunWindowTest : public QObject {
   Q_OBJECT

@@ -1,0 +1,123 @@
+#include "astro/output_record.h"
+
+#include <string>
+
+#include "astro/shared_constants.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "runtime/picture.h"
+
+namespace qv {
+namespace {
+
+void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+
+// A stored value in its picture.
+void Field(std::string_view picture, float value) {
+  SetPicture(kOutputFileNumber, picture);
+  WritePictureSingle(value, Ending::kNone);
+  ReleasePicture();
+}
+
+// The wide value of an expression in its picture.
+void ComputedField(std::string_view picture, Wide value) {
+  SetPicture(kOutputFileNumber, picture);
+  WritePictureWide(value, Ending::kNone);
+  ReleasePicture();
+}
+
+// "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
+// the month name string.
+std::string_view MonthName(float month) {
+  const std::string_view names = Shared().month_names;
+  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1) - 1);
+  return start < names.size() ? names.substr(start, 3) : std::string_view();
+}
+
+// Cotangent of the elevation, or a placeholder: below the horizon, too high
+// to be of use (above 60 degrees), or too low for the field (below 0.575
+// degrees the cotangent exceeds 99.64).
+void CotangentField(float elevation) {
+  const float pi = Shared().pi;
+  if (elevation < 0) {
+    Text("--.--");
+  } else if (elevation > 60) {
+    Text("**.**");
+  } else if (W(elevation) < W(0.575f)) {
+    Text("++.++");
+  } else {
+    ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
+  }
+}
+
+}  // namespace
+
+void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
+                       float longitude_minutes, std::string_view comment) {
+  Text("#");
+  Text(":Lati=");
+  Field("+##", latitude_degrees);
+  Text("deg");
+  Field("##.#", latitude_minutes);
+  Text("',Long=");
+  Field("+###", longitude_degrees);
+  Text("deg");
+  Field("##.#", longitude_minutes);
+  WriteText(kOutputFileNumber, "'", Ending::kLineEnd);
+  Text("#");
+  WriteText(kOutputFileNumber, comment, Ending::kLineEnd);
+}
+
+void WriteOutputLine(const RecordValues& v, const RecordLayout& layout) {
+  Text(MonthName(v.month));
+  Text("/");
+  Field("##", v.day);
+  Text(",");
+  Field("##", v.hour);
+  Text("h");
+  Field("##", v.minute);
+  Text("m:Drct");
+  Field("+###.##", v.direction);
+  Text("deg,Elev");
+  Field("+##.##", v.elevation);
+  Text("deg,Cot");
+  CotangentField(v.elevation);
+
+  if (!layout.fixed_star) {
+    Text(",Diam");
+    if (layout.diameter_degree) {
+      ComputedField("#.###", Checked(W(v.semi_diameter) * 2));
+      Text("deg");
+    }
+    if (layout.diameter_arcmin) {
+      ComputedField("##.##", Checked(W(v.semi_diameter) * 120));
+      Text("arm");
+    }
+    if (layout.diameter_arcsec) {
+      ComputedField("##.##", Checked(W(v.semi_diameter) * 7200));
+      Text("ars");
+    }
+  }
+
+  if (layout.refraction_group) {
+    Text(",Refr");
+    if (v.refraction == -1) {
+      Text("--.-----");
+    } else {
+      ComputedField("##.##", Checked(W(v.refraction) * 60));
+      Text("arm");
+    }
+  } else if (!layout.fixed_star) {
+    Text(",Dist");
+    if (layout.moon) {
+      Field("######", v.distance);
+      Text("km");
+    } else {
+      ComputedField("###.##", Checked(W(v.distance) / W(Shared().au)));
+      Text("AU");
+    }
+  }
+  WriteText(kOutputFileNumber, "", Ending::kLineEnd);
+}
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+// MAINFORM over Qt widgets, built from the control table.
+//
+// Each control is a child widget at its table position, converted from
+// hundredths of an inch with the display's logical dots per inch; nothing is
+// laid out, so resizing or maximising the window moves no control.  Widget
+// signals only queue an event and then let the dispatcher run what is
+// pending; an event raised while a procedure runs (a text box whose text the
+// procedure sets) therefore runs after that procedure.
+#pragma once
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/control_table.h"
+#include "form/events.h"
+#include "form/form.h"
+#include "gui/qt_platform.h"
+
+namespace qv {
+
+class QtTypingRule;
+
+class QtMainWindow : public QWidget, public Form {
+  Q_OBJECT
+
+ public:
+  // `procedures`: the event procedures to run; `platform`: the services the
+  // procedures use (nullptr: the Qt dialogs and message boxes of this window).
+  explicit QtMainWindow(const std::vector<ProcedureEntry>& procedures = MainFormProcedures(),
+                        Platform* platform = nullptr);
+  ~QtMainWindow() override;
+
+  // Form
+  std::string Text(std::string_view control) const override;
+  void SetText(std::string_view control, std::string_view text) override;
+  void SetEnabled(std::string_view control, bool enabled) override;
+  bool IsEnabled(std::string_view control) const override;
+  float State(std::string_view control) const override;
+  int SelectedIndex(std::string_view control) const override;
+  void SetSelectedIndex(std::string_view control, int index) override;
+  std::string ItemText(std::string_view control, int index) const override;
+  void SetFontFace(std::string_view control, std::string_view face) override;
+  Platform& platform() override { return *platform_; }
+
+  // The widget of a control (std::invalid_argument for an unknown name).
+  QWidget* Control(std::string_view control) const;
+  // A control's table rectangle in pixels of this display.
+  QRect PixelRect(const ControlSpec& control) const;
+
+  EventQueue& queue() { return queue_; }
+  Dispatcher& dispatcher() { return dispatcher_; }
+  // Whether the program has ended (after a run-time error report).
+  bool ended() const { return dispatcher_.ended(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Build();
+  void Raise(const char* control, EventKind kind);
+  // Sizes a label for its text: its table box, widened into the free space to
+  // its right when the text needs it; where even that is too narrow, the
+  // letter spacing is narrowed just enough.
+  void FitLabel(QLabel* label);
+
+  QtPlatform own_platform_;
+  Platform* platform_;
+  EventQueue queue_;
+  Dispatcher dispatcher_;
+  std::map<std::string, QWidget*, std::less<>> controls_;
+  std::map<QWidget*, QtTypingRule*> rules_;
+  struct LabelSpace {
+    int box_width;  // pixels of the table box
+    int room;       // pixels to the next control of its rows (or the controls' reach)
+    int clearance;  // pixels a text leaving its box keeps from that control
+  };
+  std::map<QLabel*, LabelSpace> label_space_;
+  // The radio groups: buttons in Order from one that starts a group.
+  std::deque<std::vector<QRadioButton*>> radio_groups_;
+};
+
+}  // namespace qv
