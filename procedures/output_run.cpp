@@ -23,6 +23,7 @@
 #include "runtime/convert.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
+#include "runtime/stop_signals.h"
 
 namespace qv {
 namespace {
@@ -137,8 +138,10 @@ void BUTTON3_ON(Form& form) {
   const Coefficients table = PrepareCoefficients(places, kind);
   const Observer observer = fixed_star ? Observer{} : PrepareObserver(latitude, altitude);
 
-  // 13. A new file and its header.
+  // 13. A new file and its header.  From here on SIGINT, SIGTERM and SIGHUP
+  // end the run between two moments, the lines written so far kept.
   OpenForOutput(name, kOutputFileNumber);
+  const ScopedStopSignals stop_signals;
   WriteOutputHeader(latitude_pair.degrees, latitude_pair.minutes, longitude_pair.degrees,
                     longitude_pair.minutes, comment);
 
@@ -188,6 +191,7 @@ void BUTTON3_ON(Form& form) {
       values.hour = hour;
       values.minute = minute;
       WriteOutputLine(values, layout);
+      if (const int signal_number = PendingStopSignal()) EndOnStopSignal(signal_number);
 
       m = Store(W(m) + W(step));
     } while (W(m) <= 60 - W(step));
@@ -196,6 +200,7 @@ void BUTTON3_ON(Form& form) {
 
   // 15. Closing adds the end-of-file mark.
   CloseFiles({kOutputFileNumber});
+  if (const int signal_number = PendingStopSignal()) EndOnStopSignal(signal_number);
 }
 
 }  // namespace qv
