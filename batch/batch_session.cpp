@@ -182,7 +182,7 @@ std::string ParseLine(std::string_view line, Action& action) {
   if (equals == std::string_view::npos)
     return "cannot read " + Quoted(line) + ": expected \"click NAME\" or \"NAME = value\"";
   const std::string_view name = Trim(line.substr(0, equals));
-  if (name.empty()) return "no control before \"=\"";
+  if (name.empty()) return "\"=\" follows no control name";
   for (char c : name)
     if (IsBlank(c)) return "cannot read " + Quoted(line) + ": expected \"NAME = value\"";
   action.control = std::string(name);

@@ -1,0 +1,85 @@
+# Installation (cmake --install) and the Debian package (cpack -G DEB in the
+# build folder): both programs with their manual pages, the desktop entry, the
+# AppStream metainfo, the icons, the examples, the copyright and the changelog.
+include(GNUInstallDirs)
+set(QUORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+
+install(TARGETS quorvel-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(QUORVEL_GUI)
+  install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${QUORVEL_PACKAGING}/quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/gui/quorvel.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        PATTERN .gitattributes EXCLUDE)
+install(FILES ${QUORVEL_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# What a package strips (cpack with CPACK_STRIP_FILES) loses its .comment and
+# .note sections too, as Debian's own packages do.
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program quorvel quorvel-batch)
+      set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}")
+      if(EXISTS "${path}")
+        execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note "${path}"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()
+]])
+
+# Manual pages (every docs/man/*.1) and the changelog, compressed as
+# Debian wants them: gzip -9 without a name or time stamp.
+file(GLOB QUORVEL_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+set(compressed)
+foreach(source ${QUORVEL_MAN_PAGES} ${QUORVEL_PACKAGING}/changelog)
+  get_filename_component(name ${source} NAME)
+  if(name STREQUAL "changelog")
+    # A native package: the project packages itself, so its changelog is
+    # changelog.gz (a Debian revision would call for changelog.Debian.gz).
+    set(output ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    set(output ${CMAKE_BINARY_DIR}/man/${name}.gz)
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/packaging
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${source} ${output}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND compressed ${output})
+endforeach()
+add_custom_target(quorvel_compressed_docs ALL DEPENDS ${compressed})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VENDOR "quorvel developers")
+set(CPACK_PACKAGE_CONTACT "quorvel developers <quorvel@users.noreply.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "place of a body in the local sky from four almanac positions")
+set(CPACK_PACKAGE_DESCRIPTION "Type a body's apparent right ascension, declination and distance at 0h UTC
+on four consecutive tabulated dates and the place of view; quorvel fits a
+cubic and writes a text table of direction, elevation, cotangent of the
+elevation, apparent diameter and refraction or distance. quorvel-batch plays
+the same inputs from an action file, without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(QUORVEL_GUI)
+  # The window needs a platform plugin, which no library links to; its layout
+  # is measured in Arial's metrics (Liberation Sans has them) and the run-time
+  # error report is written in Japanese (IPA Gothic has its characters).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-ipafont-gothic")
+endif()
+# Before packaging: the tools that compute the library dependencies are there.
+# After: the package's Depends names the libraries the programs link, or the
+# package is removed and packaging fails.
+set(CPACK_PRE_BUILD_SCRIPTS ${QUORVEL_PACKAGING}/check_package.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${QUORVEL_PACKAGING}/check_package.cmake)
+set(CPACK_QUORVEL_GUI ${QUORVEL_GUI})
+include(CPack)
