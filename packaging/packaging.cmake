@@ -7,8 +7,32 @@ set(QUORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 install(TARGETS quorvel-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(QUORVEL_GUI)
   install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${QUORVEL_PACKAGING}/quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/gui/quorvel.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+  install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # The icon: drawn as SVG (gui/icons/quorvel.svg), rendered to PNG at the
+  # sizes of the hicolor theme; the PNGs are also the window's icon (with the
+  # 32 x 32 picture of gui/quorvel.xpm for the small size).
+  find_program(QUORVEL_RSVG_CONVERT rsvg-convert)
+  if(NOT QUORVEL_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert not found: install librsvg2-bin (bash tools/setup.sh does)")
+  endif()
+  set(QUORVEL_ICON ${CMAKE_SOURCE_DIR}/gui/icons/quorvel.svg)
+  set(qrc_files)
+  foreach(size 48 64 128 256)
+    set(folder ${CMAKE_BINARY_DIR}/icons/${size}x${size})
+    add_custom_command(OUTPUT ${folder}/quorvel.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${QUORVEL_RSVG_CONVERT} -w ${size} -h ${size} -o ${folder}/quorvel.png ${QUORVEL_ICON}
+      DEPENDS ${QUORVEL_ICON} VERBATIM)
+    string(APPEND qrc_files "  <file alias=\"quorvel-${size}.png\">${folder}/quorvel.png</file>\n")
+    install(FILES ${folder}/quorvel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${QUORVEL_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/icons/quorvel_icons.qrc
+       CONTENT "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/quorvel/icons\">\n${qrc_files}</qresource>\n</RCC>\n")
+  qt6_add_resources(QUORVEL_ICON_SOURCES ${CMAKE_BINARY_DIR}/icons/quorvel_icons.qrc)
+  target_sources(quorvel_gui PRIVATE ${QUORVEL_ICON_SOURCES})
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)
