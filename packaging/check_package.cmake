@@ -2,14 +2,22 @@
 # CPACK_POST_BUILD_SCRIPTS): a package whose dependencies could not be worked
 # out is never left behind.
 if(NOT DEFINED CPACK_PACKAGE_FILES)
-  # Before: dpkg-shlibdeps (dpkg-dev) and file compute the Depends of the
-  # programs; without them cpack would write a package that cannot run.
+  # Before (the files are staged): dpkg-shlibdeps (dpkg-dev) and file compute
+  # the Depends of the programs; without them cpack would write a package that
+  # cannot run.
   foreach(tool dpkg-shlibdeps file)
     find_program(found_${tool} ${tool})
     if(NOT found_${tool})
       message(FATAL_ERROR "quorvel: ${tool} is missing, so the package's dependencies cannot be "
                           "computed; install dpkg-dev and file (bash tools/setup.sh does)")
     endif()
+  endforeach()
+  # The staged programs, stripped already, lose the sections Debian's own
+  # packages drop too (compiler idents, build notes).
+  file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
+  foreach(program ${programs})
+    execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note "${program}"
+                    COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   return()
 endif()

@@ -38,19 +38,6 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCD
         PATTERN .gitattributes EXCLUDE)
 install(FILES ${QUORVEL_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# What a package strips (cpack with CPACK_STRIP_FILES) loses its .comment and
-# .note sections too, as Debian's own packages do.
-install(CODE [[
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program quorvel quorvel-batch)
-      set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}")
-      if(EXISTS "${path}")
-        execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note "${path}"
-                        COMMAND_ERROR_IS_FATAL ANY)
-      endif()
-    endforeach()
-  endif()
-]])
 
 # Manual pages (every docs/man/*.1) and the changelog, compressed as
 # Debian wants them: gzip -9 without a name or time stamp.
@@ -100,7 +87,8 @@ if(QUORVEL_GUI)
   # error report is written in Japanese (IPA Gothic has its characters).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-ipafont-gothic")
 endif()
-# Before packaging: the tools that compute the library dependencies are there.
+# Before packaging: the tools that compute the library dependencies are there,
+# and the staged programs lose their .comment and .note sections.
 # After: the package's Depends names the libraries the programs link, or the
 # package is removed and packaging fails.
 set(CPACK_PRE_BUILD_SCRIPTS ${QUORVEL_PACKAGING}/check_package.cmake)
