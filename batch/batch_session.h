@@ -56,8 +56,18 @@ struct ActionFile {
 // Line ends may be LF or CR LF.
 ActionFile ParseActions(std::string_view text, std::string_view file_name);
 
-// Reads and parses the file at `path` (an unreadable file is one error).
+// Reads and parses the file at `path`.  A file that cannot be read (missing,
+// a folder, no permission) or is not text (it holds a NUL byte) is one error.
+// A UTF-8 byte-order mark before the first line is skipped.
 ActionFile ReadActionFile(const std::string& path);
+
+// The same for the actions of a stream (standard input), named `file_name`.
+ActionFile ReadActionStream(std::istream& in, std::string_view file_name);
+
+// `text` as it may appear in a message: control characters and bytes that are
+// not well-formed UTF-8 written as \xHH; after `limit` characters the rest is
+// left off and "..." stands for it.
+std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // Exit codes of quorvel-batch.
 inline constexpr int kBatchOk = 0;             // every action ran
@@ -78,7 +88,13 @@ struct BatchOptions {
 int RunBatch(const std::vector<Action>& actions, std::string_view file_name,
              const BatchOptions& options, std::ostream& out, std::ostream& err);
 
-// The command line: quorvel-batch [--dump] ACTION-FILE.
+// The command line: quorvel-batch [--dump] ACTION-FILE | --help | --version.
+// ACTION-FILE "-" reads the actions from `in`.  Output that `out` does not
+// take (a failed write) is reported on `err`; a run that would have ended
+// with 0 then ends with 2.
+int BatchMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+              std::ostream& err);
+// The same, standard input as `in`.
 int BatchMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace qv

@@ -3,7 +3,8 @@
 #   bash tools/setup.sh run    installs what is missing, builds, starts the window
 #   bash tools/setup.sh test   installs what is missing, builds, runs every test
 #                              (also the core tests under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer)
+#                              UndefinedBehaviorSanitizer), builds the Debian
+#                              package and checks it with lintian
 set -euo pipefail
 
 mode=${1:-}
@@ -15,7 +16,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-ipafont-gothic python3)
+          fonts-liberation fonts-ipafont-gothic python3
+          dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -37,6 +39,9 @@ if [[ "$mode" == run ]]; then
 fi
 
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The Debian package: built, its Depends checked, lintian --pedantic clean.
+bash "$root/tools/check_package.sh" "$root/build"
 
 # The core again, under the sanitizers.
 cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

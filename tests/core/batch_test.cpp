@@ -273,13 +273,134 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
 TEST_F(Batch, Usage) {
   std::ostringstream out, err;
   EXPECT_EQ(BatchMain({}, out, err), kBatchBadActions);
-  EXPECT_NE(err.str().find("usage: quorvel-batch"), std::string::npos);
+  EXPECT_NE(err.str().find("Usage: quorvel-batch"), std::string::npos);
+  EXPECT_NE(err.str().find("Try 'quorvel-batch --help'"), std::string::npos);
   EXPECT_EQ(BatchMain({"--verbose", "a"}, out, err), kBatchBadActions);
   EXPECT_EQ(BatchMain({"a", "b"}, out, err), kBatchBadActions);
-  std::ostringstream err2;
-  EXPECT_EQ(BatchMain({"no-such-actions.txt"}, out, err2), kBatchBadActions);
-  EXPECT_NE(err2.str().find("no-such-actions.txt: cannot read"), std::string::npos) << err2.str();
   EXPECT_EQ(out.str(), "");
+}
+
+// --help and --version print on standard output and end with 0, whatever else
+// the line holds; an option after "--" is a file name.
+TEST_F(Batch, HelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* first_line;
+  } cases[] = {
+      {{"--help"}, "Usage: quorvel-batch [--dump] ACTION-FILE"},
+      {{"--dump", "-h", "x"}, "Usage: quorvel-batch [--dump] ACTION-FILE"},
+      {{"--version"}, "quorvel-batch (quorvel) "},
+      {{"x", "--version"}, "quorvel-batch (quorvel) "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    std::ostringstream out, err;
+    EXPECT_EQ(BatchMain(c.arguments, out, err), kBatchOk);
+    EXPECT_EQ(out.str().rfind(c.first_line, 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(BatchMain({"--", "--version"}, out, err), kBatchBadActions);
+  EXPECT_NE(err.str().find("--version: cannot read: No such file or directory"), std::string::npos) << err.str();
+}
+
+// Action files that are no action files: one clear line, exit 2, nothing run
+// and none of the file's bytes on the terminal.
+TEST_F(Batch, FilesThatCannotBeReadAreRefused) {
+  fs::create_directory("folder");
+  std::ofstream("binary.bin", std::ios::binary) << std::string("EDIT32 = 2009\n\x7f" "ELF\0\0\x01\x02secret", 25);
+  struct Case {
+    const char* path;
+    const char* message;  // the whole of standard error
+  } cases[] = {
+      {"folder", "folder: cannot read: Is a directory\n"},
+      {"missing.txt", "missing.txt: cannot read: No such file or directory\n"},
+      {"binary.bin", "binary.bin: not a text file (a NUL byte at byte 19)\n"},
+      // Opens, but every read fails (I/O error), for any user, root included.
+      {"/proc/self/mem", "/proc/self/mem: cannot read: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream out, err;
+    EXPECT_EQ(BatchMain({"--dump", c.path}, out, err), kBatchBadActions);
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// A bad line's reason quotes the line escaped and cut short: control bytes
+// and broken UTF-8 as \xHH, well-formed UTF-8 as it is.  A file of many bad
+// lines lists the first twenty and counts the rest.
+TEST_F(Batch, BadLinesAreQuotedPrintably) {
+  struct Case {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"say \x1b[31mred", "actions.txt:1: cannot read \"say \\x1B[31mred\": expected"},
+      {"COMBO1 = \xff\xfe\xc3", "actions.txt:1: COMBO1 has no item \"\\xFF\\xFE\\xC3\" (items:"},
+      {"COMBO1 = d\xc3\xa9" "c", "actions.txt:1: COMBO1 has no item \"d\xc3\xa9" "c\" (items:"},
+      {"COMBO1 = \xed\xa0\x80", "actions.txt:1: COMBO1 has no item \"\\xED\\xA0\\x80\""},  // a surrogate
+      {"EDIT33 = " + std::string(500, '7'), "characters; \"" + std::string(40, '7') + "...\" has 500\n"},
+      {std::string(500, 'x'), "actions.txt:1: cannot read \"" + std::string(40, 'x') + "...\": expected"},
+      {"\x80\x80 = 1", "actions.txt:1: unknown control \\x80\\x80\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 20));
+    const Outcome outcome = Run(c.line + "\n");
+    EXPECT_EQ(outcome.code, kBatchBadActions);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_LT(outcome.err.size(), 200u) << outcome.err;
+    // Printable ASCII, line ends and the two bytes of the one well-formed "é".
+    for (unsigned char byte : outcome.err)
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f) || byte == 0xC3 || byte == 0xA9) << int(byte);
+  }
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "nonsense\n";
+  const Outcome outcome = Run(many);
+  EXPECT_EQ(outcome.code, kBatchBadActions);
+  EXPECT_NE(outcome.err.find("actions.txt:20: cannot read"), std::string::npos);
+  EXPECT_EQ(outcome.err.find("actions.txt:21:"), std::string::npos);
+  EXPECT_NE(outcome.err.find("\nactions.txt: 5 more bad lines\n"), std::string::npos) << outcome.err;
+}
+
+// "-" reads standard input; a byte-order mark before the first line is
+// skipped there as in a file.
+TEST_F(Batch, StandardInputAndByteOrderMark) {
+  std::istringstream in("\xEF\xBB\xBF" "EDIT32 = 2009\r\nEDIT99 = 1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(BatchMain({"-"}, in, out, err), kBatchBadActions);
+  EXPECT_EQ(err.str(), "(standard input):2: unknown control EDIT99\n");
+
+  std::istringstream good("\xEF\xBB\xBF" "EDIT32 = 2009\n");
+  std::ostringstream dumped, err2;
+  EXPECT_EQ(BatchMain({"--dump", "-"}, good, dumped, err2), kBatchOk) << err2.str();
+  EXPECT_EQ(Dumped(dumped.str())["EDIT32"], "2009\tenabled\t-");
+
+  const Outcome from_file = Run("\xEF\xBB\xBF" "EDIT33 = 2\n", true);
+  EXPECT_EQ(from_file.code, kBatchOk) << from_file.err;
+  EXPECT_EQ(Dumped(from_file.out)["EDIT33"], "2\tenabled\t-");
+}
+
+// A stream that takes nothing: every write fails, as on a full disk.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// Output that cannot be written is reported and the run does not end with 0.
+TEST_F(Batch, FailedWriteOfTheOutputIsReported) {
+  std::ofstream("actions.txt") << "EDIT32 = 2009\n";
+  struct Case {
+    std::vector<std::string> arguments;
+  } cases[] = {{{"--dump", "actions.txt"}}, {{"--help"}}, {{"--version"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(BatchMain(c.arguments, out, err), kBatchBadActions);
+    EXPECT_EQ(err.str(), "quorvel-batch: cannot write standard output\n");
+  }
 }
 
 }  // namespace
