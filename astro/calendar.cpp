@@ -21,23 +21,27 @@ constexpr int kOffsetEntries = 13;  // month_offset[0..12]; [12] = 365 closes De
 // Leap rule of the whole calendar: every fourth year, no century exception
 // (1900 and 2100 are leap years).  The remainder of C++ has the sign of the
 // dividend, so -4 is a leap year and -3 is not.
-bool IsLeapYear(float year) { return RoundToInt(W(year)) % 4 == 0; }
+bool IsLeapYear(float year, std::source_location where = std::source_location::current()) {
+  return RoundToInt(W(year), where) % 4 == 0;
+}
 
 // Days before the first of month `index` in a common year.
-Wide Offset(Wide index) { return W(Shared().month_offset[TableIndex(index, kOffsetEntries)]); }
+Wide Offset(Wide index, std::source_location where = std::source_location::current()) {
+  return W(Shared().month_offset[TableIndex(index, kOffsetEntries, where)]);
+}
 
 // Length of the month in days, February of a leap year included.
-Wide MonthLength(float year, float month) {
-  Wide length = Offset(W(month) + 1) - Offset(W(month));
-  if (W(month) == 1 && IsLeapYear(year)) length = length + 1;
-  return Checked(length);
+Wide MonthLength(float year, float month, std::source_location where = std::source_location::current()) {
+  Wide length = Offset(W(month) + 1, where) - Offset(W(month), where);
+  if (W(month) == 1 && IsLeapYear(year, where)) length = length + 1;
+  return Checked(length, where);
 }
 
 // A stored number as the date fields and labels show it: the number text
 // without its sign position.  A negative value keeps its minus sign: dropping
 // it would turn the year -1000 into 1000 when the date is written back.
-std::string UnsignedText(float value) {
-  std::string text = TextFromSingle(value);
+std::string UnsignedText(float value, std::source_location where = std::source_location::current()) {
+  std::string text = TextFromSingle(value, where);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
 }

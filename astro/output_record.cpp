@@ -10,27 +10,31 @@
 namespace qv {
 namespace {
 
-void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+void Text(std::string_view text, std::source_location where = std::source_location::current()) {
+  WriteText(kOutputFileNumber, text, Ending::kNone, where);
+}
 
 // A stored value in its picture.
-void Field(std::string_view picture, float value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureSingle(value, Ending::kNone);
+void Field(std::string_view picture, float value,
+           std::source_location where = std::source_location::current()) {
+  SetPicture(kOutputFileNumber, picture, where);
+  WritePictureSingle(value, Ending::kNone, where);
   ReleasePicture();
 }
 
 // The wide value of an expression in its picture.
-void ComputedField(std::string_view picture, Wide value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureWide(value, Ending::kNone);
+void ComputedField(std::string_view picture, Wide value,
+                   std::source_location where = std::source_location::current()) {
+  SetPicture(kOutputFileNumber, picture, where);
+  WritePictureWide(value, Ending::kNone, where);
   ReleasePicture();
 }
 
 // "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
 // the month name string.
-std::string_view MonthName(float month) {
+std::string_view MonthName(float month, std::source_location where = std::source_location::current()) {
   const std::string_view names = Shared().month_names;
-  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1) - 1);
+  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1, where) - 1);
   return start < names.size() ? names.substr(start, 3) : std::string_view();
 }
 

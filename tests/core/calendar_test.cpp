@@ -9,6 +9,7 @@
 #include "astro/calendar.h"
 #include "procedures/procedures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
 #include "runtime/runtime_error.h"
 
 namespace qv {
@@ -106,19 +107,28 @@ TEST_F(CalendarTest, ShiftTable) {
   }
 }
 
+// The error names the statement of DATECUL or DayNumber that reads the table,
+// not the line inside the small helper that indexes it.
 TEST_F(CalendarTest, MonthOutsideTheTableIsErrorNine) {
+  const std::string source = std::string(QUORVEL_SOURCE_DIR) + "/astro/calendar.cpp";
   float year = 2008, month = 12, day = 31, step = 1;
   try {
     DATECUL(year, month, day, step);
     FAIL() << "no error for month index 12";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.module(), "calendar.cpp");
+    EXPECT_NE(testing::FileLine(source, e.line()).find("while (W(day) > MonthLength(year, month))"),
+              std::string::npos)
+        << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
   try {
     (void)DayNumber(2008, -1, 1);
     FAIL() << "no error for month index -1";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
+    EXPECT_NE(testing::FileLine(source, e.line()).find("float number = Store("), std::string::npos)
+        << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
 }
 

@@ -496,6 +496,23 @@ TEST_F(OutputRun, ZeroDistanceFailsBeforeTheFileIsCreated) {
   EXPECT_FALSE(fs::exists(output_));
 }
 
+// A box whose number does not fit a single: error 6 at the statement of
+// BUTTON3_ON that reads that box, not inside the helper that reads it.
+TEST_F(OutputRun, OverflowNamesTheStatementThatReadTheBox) {
+  Set("EDIT21", "1E39");
+  try {
+    BUTTON3_ON(form_);
+    FAIL() << "no error for 1E39";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_EQ(e.module(), "output_run.cpp");
+    const std::string line =
+        testing::FileLine(std::string(QUORVEL_SOURCE_DIR) + "/procedures/output_run.cpp", e.line());
+    EXPECT_NE(line.find("ReadNumber(form, \"EDIT21\")"), std::string::npos)
+        << "line " << e.line() << ": " << line;
+  }
+}
+
 TEST_F(OutputRun, ZeroIntervalFailsAfterTheHeader) {
   Set("EDIT21", "");
   EXPECT_EQ(RunAndCatch(form_), 5);  // 0 / 0 at the first moment

@@ -1,6 +1,6 @@
 // Small helpers shared by the core and window tests: the run-time error an
-// action raises, a temporary folder, a scoped environment variable and the
-// bytes of a file.
+// action raises, a temporary folder, a scoped environment variable, the bytes
+// of a file and one line of it.
 #pragma once
 
 #include <stdlib.h>
@@ -82,6 +82,16 @@ class ScopedEnvironment {
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Line `number` (from 1) of a text file, without its line end; empty when there
+// is no such line.  Tests use it to see which statement a run-time error names.
+inline std::string FileLine(const std::filesystem::path& path, unsigned number) {
+  std::ifstream in(path);
+  std::string line;
+  for (unsigned i = 0; i < number && std::getline(in, line); ++i) {
+  }
+  return in ? line : std::string();
 }
 
 }  // namespace qv::testing
