@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_session.h"
+#include "tests/support/example_form.h"
 #include "tests/support/test_support.h"
 #include "runtime/error_report.h"
 
@@ -71,7 +72,8 @@ class Batch : public ::testing::Test {
 // folder, byte for byte the file kept beside it.
 TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const char* name : {"fixed-star", "moon", "sun"}) {
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    const char* name = example->name;
     SCOPED_TRACE(name);
     const std::string output = std::string(name) + ".txt";
     ASSERT_FALSE(fs::exists(output));

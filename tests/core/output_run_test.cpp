@@ -19,6 +19,7 @@
 #include "astro/output_record.h"
 #include "procedures/output_run.h"
 #include "astro/refraction.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
 #include "runtime/files.h"
@@ -94,7 +95,8 @@ ControlState OfKind(ControlKind kind) {
   return state;
 }
 
-// The controls the output run reads, in the state of the fixed-star example.
+// MAINFORM in the state of the fixed-star example, the output file in a
+// temporary folder.
 class OutputRun : public ::testing::Test {
  protected:
   OutputRun() : form_(platform_, nullptr) {}
@@ -102,37 +104,8 @@ class OutputRun : public ::testing::Test {
   void SetUp() override {
     ResetFpu();
     SetSharedConstants();
-    for (int i = 1; i <= 34; ++i) form_.Add("EDIT" + std::to_string(i), OfKind(ControlKind::kTextBox));
-    ControlState months = OfKind(ControlKind::kDropDownList);
-    months.items = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    months.selected = 11;
-    form_.Add("COMBO1", months);
-    ControlState steps = OfKind(ControlKind::kDropDownList);
-    steps.items = {"60", "30", "20", "15", "12", "10", "6", "5", "4", "3", "2", "1"};
-    steps.selected = 0;
-    form_.Add("COMBO2", steps);
-    for (int i = 1; i <= 10; ++i) form_.Add("RADIO" + std::to_string(i), OfKind(ControlKind::kRadioButton));
-    form_.Add("CHECK1", OfKind(ControlKind::kCheckBox));
-    form_.Add("CHECK2", OfKind(ControlKind::kCheckBox));
-
     output_ = dir_.path() / "star1231.txt";
-    Set("EDIT29", output_.string());
-    Set("EDIT32", "2008");
-    Set("EDIT33", "31");
-    Set("EDIT21", "1");
-    Set("EDIT30", "+9");
-    Set("EDIT31", "00");
-    Set("EDIT23", "+135");
-    Set("EDIT24", "00.00");
-    Set("EDIT25", "+35");
-    Set("EDIT26", "00.00");
-    Set("EDIT27", "0");
-    Row(1, "6", "45", "-16", "43", "");
-    Kind("RADIO3");
-    Option("RADIO6");
-    Unit("RADIO8");
-    On("CHECK1", true);
-    On("CHECK2", true);
+    testing::ExampleForm(form_, testing::kFixedStarExample, output_.string());
   }
 
   void TearDown() override { CloseFiles({}); }
@@ -140,51 +113,16 @@ class OutputRun : public ::testing::Test {
   void Set(const std::string& box, const std::string& text) { form_.Control(box).text = text; }
   // Tabulated row j (0 = the Previous Date): hours, minutes, degrees, minutes, distance.
   void Row(int j, const char* h, const char* m, const char* d, const char* dm, const char* dist) {
-    const int first = 1 + 5 * j;
     const char* texts[] = {h, m, d, dm, dist};
-    for (int i = 0; i < 5; ++i) Set("EDIT" + std::to_string(first + i), texts[i]);
+    for (int i = 0; i < 5; ++i) Set(testing::RowBox(j, i), texts[i]);
   }
-  void Radio(std::initializer_list<const char*> group, const char* on) {
-    for (const char* r : group) form_.Control(r).on = std::string(r) == on;
-  }
-  void Kind(const char* on) { Radio({"RADIO1", "RADIO2", "RADIO7", "RADIO3"}, on); }
-  void Option(const char* on) { Radio({"RADIO4", "RADIO5", "RADIO6"}, on); }
-  void Unit(const char* on) { Radio({"RADIO8", "RADIO9", "RADIO10"}, on); }
+  void Kind(const char* on) { testing::SetRadio(form_, testing::kTargetGroup, on); }
+  void Option(const char* on) { testing::SetRadio(form_, testing::kFrameGroup, on); }
+  void Unit(const char* on) { testing::SetRadio(form_, testing::kDiameterUnitGroup, on); }
   void On(const char* box, bool on) { form_.Control(box).on = on; }
-  void Step(const char* minutes) {
-    ControlState& c = form_.Control("COMBO2");
-    for (std::size_t i = 0; i < c.items.size(); ++i)
-      if (c.items[i] == minutes) c.selected = static_cast<int>(i);
-  }
+  void Step(const char* minutes) { testing::SelectItem(form_, "COMBO2", minutes); }
   void Month(int index) { form_.Control("COMBO1").selected = index; }
-
-  // The Moon example's inputs.
-  void MoonExample() {
-    Kind("RADIO1");
-    Row(0, "10", "0", "+10", "0", "380000");
-    Row(1, "10", "50", "+5", "0", "381000");
-    Row(2, "11", "40", "0", "0", "382000");
-    Row(3, "12", "30", "-5", "0", "383000");
-    Set("EDIT34", "1737");
-    Option("RADIO4");
-    On("CHECK1", false);
-    On("CHECK2", false);
-    Unit("RADIO8");
-  }
-
-  // The Sun example's inputs.
-  void SunExample() {
-    Kind("RADIO2");
-    Row(0, "18", "38.5", "-23", "8", "0.98331");
-    Row(1, "18", "42.9", "-23", "4", "0.98330");
-    Row(2, "18", "47.3", "-23", "0", "0.98330");
-    Row(3, "18", "51.7", "-22", "55", "0.98330");
-    Set("EDIT34", "696000");
-    Option("RADIO5");
-    On("CHECK1", false);
-    On("CHECK2", true);
-    Unit("RADIO9");
-  }
+  void Example(const testing::ExampleInputs& example) { testing::SetExampleInputs(form_, example); }
 
   std::vector<std::string> Run() {
     BUTTON3_ON(form_);
@@ -224,6 +162,24 @@ TEST_F(OutputRun, FixedStarWorkedExample) {
   EXPECT_EQ(LineStamped(lines, "Dec/31,21h 0m"), kFixedStarLine21h);
 }
 
+// The example table builds the form the action files of examples/ leave: each
+// run writes the file kept there, byte for byte.
+TEST_F(OutputRun, ExampleTableReproducesTheExampleFiles) {
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    SCOPED_TRACE(example->name);
+    const fs::path output = dir_.path() / (std::string(example->name) + ".txt");
+    MemoryForm form(platform_, nullptr);
+    testing::ExampleForm(form, *example, output.string());
+    BUTTON3_ON(form);
+    const std::string expected =
+        ReadFile(fs::path(QUORVEL_SOURCE_DIR) / "examples" / (std::string(example->name) + ".txt"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(ReadFile(output) == expected)
+        << "output differs from examples/" << example->name << ".txt";
+  }
+  EXPECT_TRUE(platform_.messages.empty());
+}
+
 TEST_F(OutputRun, FixedStarWithComment) {
   Set("EDIT28", "test run");
   const std::vector<std::string> lines = Run();
@@ -233,7 +189,7 @@ TEST_F(OutputRun, FixedStarWithComment) {
 }
 
 TEST_F(OutputRun, MoonWorkedExample) {
-  MoonExample();
+  Example(testing::kMoonExample);
   const std::vector<std::string> lines = Run();
   ASSERT_EQ(lines.size(), 2u + 24u);
   EXPECT_EQ(lines[2], kMoonLineT0);
@@ -241,7 +197,7 @@ TEST_F(OutputRun, MoonWorkedExample) {
 }
 
 TEST_F(OutputRun, SunWorkedExample) {
-  SunExample();
+  Example(testing::kSunExample);
   const std::vector<std::string> lines = Run();
   EXPECT_EQ(LineStamped(lines, "Dec/31,10h 0m"), kSunLine10h);
   EXPECT_EQ(LineStamped(lines, "Dec/31,14h 0m").substr(0, 28), kSunDirection14h);
@@ -314,7 +270,7 @@ TEST_F(OutputRun, LineCounts) {
     SCOPED_TRACE(std::string(c.kind) + " h=" + c.interval + " step=" + c.step);
     fs::remove(output_);
     if (std::string(c.kind) != "RADIO3") {
-      SunExample();
+      Example(testing::kSunExample);
       Kind(c.kind);
     }
     Set("EDIT21", c.interval);
@@ -443,8 +399,8 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.option + (c.refraction ? " refraction" : ""));
     fs::remove(output_);
-    MoonExample();
-    if (std::string(c.kind) == "RADIO2") SunExample();
+    Example(testing::kMoonExample);
+    if (std::string(c.kind) == "RADIO2") Example(testing::kSunExample);
     if (std::string(c.kind) == "RADIO3") Row(1, "6", "45", "-16", "43", "");
     Kind(c.kind);
     Option(c.option);
@@ -471,7 +427,7 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
 }
 
 TEST_F(OutputRun, AllThreeDiameterUnits) {
-  MoonExample();
+  Example(testing::kMoonExample);
   form_.Control("RADIO8").on = true;
   form_.Control("RADIO9").on = true;
   form_.Control("RADIO10").on = true;
@@ -490,7 +446,7 @@ TEST_F(OutputRun, AllThreeDiameterUnits) {
 int RunAndCatch(Form& form) { return testing::ErrorOf([&] { BUTTON3_ON(form); }); }
 
 TEST_F(OutputRun, ZeroDistanceFailsBeforeTheFileIsCreated) {
-  MoonExample();
+  Example(testing::kMoonExample);
   Set("EDIT15", "");  // the Next Date's distance
   EXPECT_EQ(RunAndCatch(form_), 5);
   EXPECT_FALSE(fs::exists(output_));
@@ -523,7 +479,7 @@ TEST_F(OutputRun, ZeroIntervalFailsAfterTheHeader) {
 }
 
 TEST_F(OutputRun, RadiusReachingTheDistanceFailsAtThatMoment) {
-  MoonExample();
+  Example(testing::kMoonExample);
   // Geocentric distance 390000 - 10000 p km (parallax off): below the radius
   // 384500 from p = 0.55, that is from 14h UTC on.
   Row(0, "10", "0", "+10", "0", "400000");

@@ -14,6 +14,7 @@
 #include "gui/qt_main_window.h"
 #include "procedures/startup.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/qt_test_main.h"
 
 namespace {
 
@@ -158,11 +159,6 @@ class DateEntryWindowTest : public QObject {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  DateEntryWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(DateEntryWindowTest)
 
 #include "date_entry_test.moc"

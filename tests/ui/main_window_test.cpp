@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtMath>
 
@@ -31,6 +30,7 @@
 #include "runtime/error_report.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/qt_test_main.h"
 
 using namespace qv;
 
@@ -556,15 +556,6 @@ class MainWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The error record goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication application(argc, argv);
-  ResetFpu();
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(MainWindowTest)
 
 #include "main_window_test.moc"
