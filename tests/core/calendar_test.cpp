@@ -37,6 +37,8 @@ TEST_F(CalendarTest, DayNumberTable) {
     Date date;
     float number;
   };
+  // Expected values: independent reference: whole days counted by hand from 1999 December 31 (day
+  // 0) with every fourth year a leap year; 2008 Dec 31 = 3288 is the worked example's.
   const std::vector<Case> cases = {
       {{1900, kMar, 1}, -36464}, {{1999, kDec, 31}, 0},   {{2000, kJan, 1}, 1},
       {{2008, kFeb, 29}, 2982},  {{2008, kMar, 1}, 2983}, {{2008, kDec, 31}, 3288},
@@ -73,6 +75,8 @@ TEST_F(CalendarTest, ShiftTable) {
     float step;
     Date to;
   };
+  // Expected values: independent reference: the calendar (every fourth year a leap year) walked by
+  // hand; the impossible days 0 and 40 follow the one-direction rule of DATECUL.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, 1, {2009, kJan, 1}},    // year end
       {{2009, kJan, 1}, -7, {2008, kDec, 25}},
@@ -137,6 +141,8 @@ TEST_F(CalendarTest, LabelSuffixesAndPadding) {
     Date date;
     const char* label;
   };
+  // Expected values: independent reference: the label rule (two-digit day, English ordinal suffix,
+  // 11 to 13 take "th") applied by hand.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, "UTC 0h, 2008/Dec/31st"}, {{2009, kJan, 1}, "UTC 0h, 2009/Jan/01st"},
       {{2009, kJan, 2}, "UTC 0h, 2009/Jan/02nd"},  {{2009, kJan, 3}, "UTC 0h, 2009/Jan/03rd"},
@@ -159,6 +165,7 @@ TEST_F(CalendarTest, SetDateWorkedExamples) {
     float interval;
     const char* labels[4];
   };
+  // Expected values: worked examples, row by row.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, 1,
        {"UTC 0h, 2008/Dec/30th", "UTC 0h, 2008/Dec/31st", "UTC 0h, 2009/Jan/01st",

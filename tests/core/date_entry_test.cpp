@@ -105,6 +105,8 @@ TEST_F(DateEntryTest, StepsMoveDateRowsAndLabels) {
     const char* new_day;
     Labels labels;
   };
+  // Expected values: independent reference: the calendar and the label rule applied by hand to each
+  // step.
   const std::vector<Case> cases = {
       {"year end forward", "2008", 11, "31", "1", true, "2009", 0, "1",
        {"UTC 0h, 2008/Dec/31st", "UTC 0h, 2009/Jan/01st", "UTC 0h, 2009/Jan/02nd",
@@ -229,6 +231,7 @@ TEST_F(DateEntryTest, TypingTheYearRelabelsOnEveryCharacter) {
     const char* text;
     const char* date_label;
   };
+  // Expected values: independent reference: the label of each year typed so far, by hand.
   const Step steps[] = {{"2", "UTC 0h, 2/Dec/31st"},
                         {"20", "UTC 0h, 20/Dec/31st"},
                         {"200", "UTC 0h, 200/Dec/31st"},

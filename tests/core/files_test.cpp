@@ -99,6 +99,8 @@ TEST_F(FilesTest, ColumnAndZones) {
     int column;       // after the write
     const char* bytes;  // what the write adds
   };
+  // Expected values: independent reference: print zones of 14 columns and tab stops every 8
+  // columns, counted by hand.
   const Case cases[] = {
       {"ab", Ending::kZone, 14, "ab            "},
       {"", Ending::kZone, 28, "              "},  // at a zone edge: a whole zone
@@ -175,6 +177,8 @@ TEST_F(FilesTest, OpenErrors) {
     int error;
     const char* apierr;  // expected system code, or nullptr
   };
+  // Expected values: independent reference: the file rules (long names and wildcards refused) and
+  // what Linux answers for the other names, taken through the fixed translation into error numbers.
   const Case cases[] = {
       {"name of 261 characters", Path(std::string(261 - dir_.path().string().size() - 1, 'n')), 1, true, 55, nullptr},
       {"question mark", Path("a?.txt"), 1, true, 55, nullptr},
@@ -319,6 +323,8 @@ TEST_F(FilesTest, FieldAndLineReading) {
     std::vector<std::string> expected;
   };
   const std::string nul(1, '\0');
+  // Expected values: independent reference: the field and line rules applied by hand to each
+  // content.
   const std::vector<Case> cases = {
       // Numbers: blanks before, a blank ends a number, a separator after the
       // blanks still ends that field.
@@ -503,6 +509,7 @@ TEST_F(FilesTest, ExistenceTest) {
     std::string pattern;
     int failed;
   };
+  // Expected values: independent reference: what the folder made above holds, matched by hand.
   const Case cases[] = {
       {Path("data.txt"), 0},
       {Path("none.txt"), -1},

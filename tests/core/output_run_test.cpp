@@ -33,7 +33,10 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 
 // ---------------------------------------------------------------------------
-// Worked examples (expected text verbatim).
+// Worked examples (expected text verbatim).  Expected values: the worked
+// examples' lines, except kSunDirection14h, which is this model's own output,
+// pinned.  The whole files in examples/ are this model's own output, pinned;
+// the lines the worked examples give agree with them.
 
 // Fixed star: Date 2008 Dec 31, RA 6 h 45 m, Dec -16 deg 43', h = 1, step 60,
 // zone +9 00, longitude +135 00.00, latitude +35 00.00, altitude 0,
@@ -216,6 +219,8 @@ TEST_F(OutputRun, HeaderSignRule) {
     const char* minutes;
     const char* expected;  // header line 1
   };
+  // Expected values: independent reference: the sign rule and the pictures "+##", "##.#" applied by
+  // hand.
   const Case cases[] = {
       {"-35", "30", "#:Lati=-35deg%-30',Long=+135deg 0.0'"},  // -30 does not fit "##.#"
       {"-35", "05", "#:Lati=-35deg-5.0',Long=+135deg 0.0'"},
@@ -240,6 +245,7 @@ TEST_F(OutputRun, SignedPairValue) {
     const char* minutes;
     double value;
   };
+  // Expected values: independent reference: degrees + minutes / 60 with the sign rule, by hand.
   const Case cases[] = {{"-35", "30", -35.5}, {"-0", "30", -0.5}, {"35", "-30", 34.5},
                         {" -35", "30", -34.5}, {"+35", "00.00", 35}, {"", "", 0}};
   for (const Case& c : cases) {
@@ -259,6 +265,8 @@ TEST_F(OutputRun, LineCounts) {
     std::size_t data_lines;
     const char* last_stamp;
   };
+  // Expected values: independent reference: h days of 1440 minutes at each step, the last stamp in
+  // zone +9 by hand.
   const Case cases[] = {
       {"RADIO3", "1", "60", 24, "Jan/ 1, 8h 0m"},
       {"RADIO3", "1", "1", 1440, "Jan/ 1, 8h59m"},
@@ -291,6 +299,7 @@ TEST_F(OutputRun, TimeZoneStamps) {
     const char* second;
     const char* last;
   };
+  // Expected values: independent reference: 0h UTC moved by the zone, by hand.
   const Case cases[] = {
       {"+9", "00", "10", "Dec/31, 9h 0m", "Dec/31, 9h10m", "Jan/ 1, 8h50m"},
       {"-5", "00", "60", "Dec/30,19h 0m", "Dec/30,20h 0m", "Dec/31,18h 0m"},
@@ -387,6 +396,8 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
     bool refraction;
     const char* after_cot;  // the groups after the cotangent field, as a pattern
   };
+  // Expected values: independent reference: the groups of the output record for each frame and
+  // target.
   const Case cases[] = {
       {"RADIO1", "RADIO6", true, ",Diam#deg,Refr"},
       {"RADIO1", "RADIO5", false, ",Diam#deg,Dist#km"},
@@ -501,6 +512,8 @@ TEST_F(OutputRun, NamesThatCannotBeCreated) {
     std::string name;
     int error;
   };
+  // Expected values: independent reference: what Linux answers for each name, taken through the
+  // fixed translation into error numbers.
   const Case cases[] = {
       {(dir_.path() / "none*.txt").string(), 55},         // wildcard matching nothing
       {(dir_.path() / "missing" / "x.txt").string(), 63},  // missing folder
@@ -643,6 +656,7 @@ TEST_F(OutputRecord, CotangentRules) {
     float elevation;
     const char* field;
   };
+  // Expected values: worked examples of the cotangent field (placeholders, 0.575 gives 99.64).
   const Case cases[] = {{-0.3f, "--.--"}, {0.0f, "++.++"}, {0.5f, "++.++"}, {0.575f, "99.64"},
                         {60.0f, " 0.58"}, {60.01f, "**.**"}, {89.0f, "**.**"}, {45.0f, " 1.00"}};
   for (const Case& c : cases) {

@@ -38,6 +38,8 @@ struct Cell {
 
 // The pictures of the output file with zero, 5.05, -0.04, 123.456, -1234.5
 // and further values of interest.
+// Expected values: worked examples (the pictures of the output file with the five values above),
+// the further values by hand from the picture rules.
 const Cell kCells[] = {
     {"+##", 0, " +0", nullptr},
     {"+##", 5.05, " +5", nullptr},
@@ -165,6 +167,8 @@ struct OtherCase {
 };
 
 TEST_F(PictureTest, FieldKindsAndLiteralText) {
+  // Expected values: worked examples ("#,###", the "%" overflow mark), the others by hand from the
+  // picture rules.
   const OtherCase cases[] = {
       {"#,###", 1234, "1,234"},
       {"#,###", 12345, "% 12345"},

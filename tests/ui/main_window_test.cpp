@@ -255,6 +255,7 @@ class MainWindowTest : public QObject {
     // Selecting from the program raised nothing.
     QVERIFY(g_events.empty());
     QVERIFY(window->queue().empty());
+    // Expected values: the texts of the control table and of start-up, the window's first state.
     const std::pair<const char*, const char*> texts[] = {
         {"TEXT1", "UTC 0h, the Previous Date"}, {"TEXT2", "UTC 0h, the Date"},
         {"TEXT3", "UTC 0h, the Next Date"}, {"TEXT4", "UTC 0h, the Third Date"},
@@ -303,6 +304,8 @@ class MainWindowTest : public QObject {
       QString keys;
       QString expected;
     };
+    // Expected values: independent reference: the typing limit and the digits-only rule applied
+    // by hand to the keys.
     const Case cases[] = {
         // digits only: letters and signs refused
         {"EDIT1", "a-1x2", "12"}, {"EDIT6", "-5", "5"}, {"EDIT11", "+7", "7"}, {"EDIT16", "e3", "3"},
