@@ -64,7 +64,7 @@ class Batch : public ::testing::Test {
   }
 
   testing::TempDir dir_{"quorvel-batch"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   fs::path old_cwd_;
 };
 

@@ -30,7 +30,7 @@ struct TextCase {
 };
 
 TEST_F(ConvertTest, NumberFromTextValues) {
-  // Expected values: worked examples of the conversion ("1737", " -12.5 ", "1 234", "12abc"), the
+  // Expected values: worked examples of the conversion ("1737", "  -12.5  ", "1 234", "12abc"), the
   // others worked by hand from the same rules: leading blanks skipped, the first blank ends the
   // number, the kind from the letter, the type mark or the digit count.
   const TextCase cases[] = {

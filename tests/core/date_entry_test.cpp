@@ -12,6 +12,7 @@
 #include "form/memory_form.h"
 #include "procedures/procedures.h"
 #include "procedures/startup.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
 
 namespace qv {
@@ -40,8 +41,6 @@ class DateEntryTest : public ::testing::Test {
     queue.Clear();
   }
 
-  static std::string Box(int n) { return "EDIT" + std::to_string(n); }
-
   // The user's typing, set without raising events (as if typed before).
   void Enter(const char* year, int month, const char* day, const char* interval) {
     form.Control("EDIT32").text = year;
@@ -54,11 +53,12 @@ class DateEntryTest : public ::testing::Test {
   void FillRows() {
     for (int row = 1; row <= 4; ++row)
       for (int b = 1; b <= 5; ++b)
-        form.Control(Box(5 * (row - 1) + b)).text = "r" + std::to_string(row) + "b" + std::to_string(b);
+        form.Control(testing::RowBox(row - 1, b - 1)).text =
+            "r" + std::to_string(row) + "b" + std::to_string(b);
   }
   std::string RowText(int row) const {
     std::string s;
-    for (int b = 1; b <= 5; ++b) s += form.Text(Box(5 * (row - 1) + b)) + "|";
+    for (int b = 1; b <= 5; ++b) s += form.Text(testing::RowBox(row - 1, b - 1)) + "|";
     return s;
   }
   static std::string FilledRow(int row) {

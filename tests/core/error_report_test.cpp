@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class ErrorRecordTest : public ::testing::Test {
  protected:
   testing::TempDir dir_{"quorvel-record"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   testing::ScopedEnvironment home_{"HOME"};
 };
 
@@ -184,7 +184,7 @@ TEST_F(ErrorRecordTest, TranslationRecordsTheSystemCode) {
   EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "gone" / "x.txt").string()), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "3");
   errno = ENOENT;
-  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "x.txt").string()), 63);
+  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, dir_.File("x.txt")), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "2");
 
   errno = ENOSPC;

@@ -103,13 +103,7 @@ class LocationTest : public ::testing::Test {
   std::string WriteLines(const std::string& name, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    return WriteBytes(name, bytes);
-  }
-  std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir.path() / name;
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return path.string();
+    return dir.Write(name, bytes);
   }
 
   std::map<std::string, std::string> Boxes() const {

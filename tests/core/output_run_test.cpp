@@ -515,7 +515,7 @@ TEST_F(OutputRun, NamesThatCannotBeCreated) {
   // Expected values: independent reference: what Linux answers for each name, taken through the
   // fixed translation into error numbers.
   const Case cases[] = {
-      {(dir_.path() / "none*.txt").string(), 55},         // wildcard matching nothing
+      {dir_.File("none*.txt"), 55},                        // wildcard matching nothing
       {(dir_.path() / "missing" / "x.txt").string(), 63},  // missing folder
       {"/" + std::string(300, 'n'), 5},                    // too long for the search
   };

@@ -48,6 +48,15 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path of `name` inside the folder, as a string.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Writes `bytes` (exactly, no line-end conversion) to `name` inside the
+  // folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = File(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
 
  private:
   std::filesystem::path path_;

@@ -8,12 +8,14 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 #include "gui/qt_main_window.h"
 #include "procedures/startup.h"
 #include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/started_window.h"
 #include "tests/support/test_support.h"
 #include "tests/support/qt_test_main.h"
 #include "runtime/files.h"
@@ -24,6 +26,9 @@ class OutputRunWindowTest : public QObject {
 
  private:
   qv::testing::TempDir dir_{"quorvel-ui-run"};
+  std::unique_ptr<qv::testing::StartedWindow> started_;
+  qv::testing::FakePlatform* platform_ = nullptr;
+  qv::QtMainWindow* window_ = nullptr;
 
   static void Type(qv::QtMainWindow& window, const char* box, const char* text) {
     auto* edit = qobject_cast<QLineEdit*>(window.Control(box));
@@ -32,16 +37,21 @@ class OutputRunWindowTest : public QObject {
   }
 
  private slots:
+  // Each test gets a fresh window, shown and started up as the program does it.
+  void init() {
+    started_ = std::make_unique<qv::testing::StartedWindow>();
+    platform_ = &started_->platform;
+    window_ = &started_->window;
+  }
+  void cleanup() { started_.reset(); }
   void cleanupTestCase() { qv::CloseFiles({}); }
 
   // Fixed star, Date 2008 Dec 31, RA 6h45m, Dec -16 43', step 60, the place
   // of view as the window opens: the line stamped 21 h of the worked example.
   void fixedStarExample() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
-    window.show();
-    const std::string output = (dir_.path() / "star1231.txt").string();
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
+    const std::string output = dir_.File("star1231.txt");
 
     const qv::testing::ExampleInputs& star = qv::testing::kFixedStarExample;
     QTest::mouseClick(window.Control(star.target), Qt::LeftButton);
@@ -70,11 +80,9 @@ class OutputRunWindowTest : public QObject {
   // byte with the one the examples keep (examples/moon.txt); pressing
   // "Output" again only alerts and leaves the file as it was.
   void moonExampleByKeyboard() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
-    window.show();
-    const std::string output = (dir_.path() / "moon.txt").string();
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
+    const std::string output = dir_.File("moon.txt");
 
     const qv::testing::ExampleInputs& moon = qv::testing::kMoonExample;
     QTest::mouseClick(window.Control(moon.target), Qt::LeftButton);
@@ -111,9 +119,8 @@ class OutputRunWindowTest : public QObject {
   }
 
   void referFileName() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
     Type(window, "EDIT29", "earlier.txt");
     QTest::mouseClick(window.Control("BUTTON4"), Qt::LeftButton);  // cancelled
     QCOMPARE(window.Text("EDIT29"), std::string("earlier.txt"));
