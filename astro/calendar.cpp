@@ -50,20 +50,20 @@ std::string UnsignedText(float value, std::source_location where = std::source_l
 
 // DATECUL -- shifts a calendar date by a whole number of days, in place.
 //
-// Given:   year, month (index 0..11), day (day of the month), step (days);
+// Given:   year, month (index 0..11), day (day of the month), step_days;
 //          all singles, by reference.
-// Returns: year, month, day moved by `step` days; `step` unchanged.
+// Returns: year, month, day moved by `step_days` days; `step_days` unchanged.
 // Notes:
 //  1. Step 0 returns at once, leaving even an impossible day untouched.
 //  2. A negative step walks back month by month while the day is below 1,
 //     adding the length of each month entered; a positive step walks forward
 //     while the day exceeds the month's length.  Only the step's direction
 //     brings the day into range (December 40 shifted by -1 is December 39).
-//  3. For a valid date, DayNumber(shifted) = DayNumber(date) + step.
-void DATECUL(float& year, float& month, float& day, float& step) {
-  if (W(step) == 0) return;
-  if (W(step) < 0) {
-    day = Store(W(day) + W(step));
+//  3. For a valid date, DayNumber(shifted) = DayNumber(date) + step_days.
+void DATECUL(float& year, float& month, float& day, float& step_days) {
+  if (W(step_days) == 0) return;
+  if (W(step_days) < 0) {
+    day = Store(W(day) + W(step_days));
     while (W(day) < 1) {
       day = Store(W(day) + Offset(W(month)));
       month = Store(W(month) - 1);
@@ -77,7 +77,7 @@ void DATECUL(float& year, float& month, float& day, float& step) {
     }
     return;
   }
-  day = Store(W(day) + W(step));
+  day = Store(W(day) + W(step_days));
   while (W(day) > MonthLength(year, month)) {
     day = Store(W(day) - MonthLength(year, month));
     month = Store(W(month) + 1);

@@ -41,32 +41,34 @@ std::string_view MonthName(float month, std::source_location where = std::source
 // Cotangent of the elevation, or a placeholder: below the horizon, too high
 // to be of use (above 60 degrees), or too low for the field (below 0.575
 // degrees the cotangent exceeds 99.64).
-void CotangentField(float elevation) {
+constexpr int kCotangentHighestDeg = 60;
+constexpr float kCotangentLowestDeg = 0.575f;  // a single: see the literal widths of runtime/numeric.h
+void CotangentField(float elevation_deg) {
   const float pi = Shared().pi;
-  if (elevation < 0) {
+  if (elevation_deg < 0) {
     Text("--.--");
-  } else if (elevation > 60) {
+  } else if (elevation_deg > kCotangentHighestDeg) {
     Text("**.**");
-  } else if (W(elevation) < W(0.575f)) {
+  } else if (W(elevation_deg) < W(kCotangentLowestDeg)) {
     Text("++.++");
   } else {
-    ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
+    ComputedField("##.##", Checked(1 / Tan((W(elevation_deg) / 180) * W(pi))));
   }
 }
 
 }  // namespace
 
-void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
-                       float longitude_minutes, std::string_view comment) {
+void WriteOutputHeader(float latitude_deg, float latitude_arcmin, float longitude_deg,
+                       float longitude_arcmin, std::string_view comment) {
   Text("#");
   Text(":Lati=");
-  Field("+##", latitude_degrees);
+  Field("+##", latitude_deg);
   Text("deg");
-  Field("##.#", latitude_minutes);
+  Field("##.#", latitude_arcmin);
   Text("',Long=");
-  Field("+###", longitude_degrees);
+  Field("+###", longitude_deg);
   Text("deg");
-  Field("##.#", longitude_minutes);
+  Field("##.#", longitude_arcmin);
   WriteText(kOutputFileNumber, "'", Ending::kLineEnd);
   Text("#");
   WriteText(kOutputFileNumber, comment, Ending::kLineEnd);
