@@ -1,5 +1,6 @@
 // docs/ARCHITECTURE.md against the code: its glossary of controls names every
-// control of the control table exactly once, and nothing else.
+// control of the control table exactly once, and nothing else; every place it
+// gives as `file:line` (`what`) still holds what it says.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -50,6 +51,31 @@ TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
   for (const auto& [name, count] : glossary) extra_list += " " + name;
   EXPECT_TRUE(missing.empty()) << "controls missing from the glossary:" << missing_list;
   EXPECT_TRUE(glossary.empty()) << "glossary names that are no control:" << extra_list;
+}
+
+// "`runtime/files.cpp:30` (`kMaxFileNumber`)": that line of that file holds
+// kMaxFileNumber.  A place without what it holds cannot be checked: it fails.
+TEST(ArchitectureDocument, PlacesStillHoldWhatTheySay) {
+  const std::string root = QUORVEL_SOURCE_DIR;
+  const std::string document = testing::ReadFile(root + "/docs/ARCHITECTURE.md");
+  ASSERT_FALSE(document.empty()) << "docs/ARCHITECTURE.md not found";
+  const std::regex place(R"(`([A-Za-z0-9_./]+):([0-9]+)`( \(`([^`]+)`\))?)");
+  int places = 0;
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), place);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    ++places;
+    const std::string where = m[1].str() + ":" + m[2].str();
+    if (!m[4].matched) {
+      ADD_FAILURE() << where << " does not say what the line holds";
+      continue;
+    }
+    const std::string line =
+        testing::FileLine(root + "/" + m[1].str(), static_cast<unsigned>(std::stoul(m[2])));
+    EXPECT_NE(line.find(m[4].str()), std::string::npos)
+        << where << " should hold \"" << m[4] << "\" but is: " << line;
+  }
+  EXPECT_GE(places, 20);
 }
 
 }  // namespace
