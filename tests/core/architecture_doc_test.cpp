@@ -3,11 +3,13 @@
 // gives as `file:line` (`what`) still holds what it says.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "form/control_table.h"
 #include "tests/support/test_support.h"
@@ -15,24 +17,46 @@
 namespace qv {
 namespace {
 
+std::string Document() {
+  return testing::ReadFile(std::string(QUORVEL_SOURCE_DIR) + "/docs/ARCHITECTURE.md");
+}
+
+// The text between the first pair of backticks from `from` on, and where the
+// closing backtick is; npos when there is none.
+std::pair<std::string, std::size_t> Quoted(const std::string& text, std::size_t from) {
+  const std::size_t open = text.find('`', from);
+  if (open == std::string::npos) return {"", std::string::npos};
+  const std::size_t close = text.find('`', open + 1);
+  if (close == std::string::npos) return {"", std::string::npos};
+  return {text.substr(open + 1, close - open - 1), close};
+}
+
+bool IsControlName(const std::string& name) {
+  std::size_t letters = 0;
+  while (letters < name.size() && std::isupper(static_cast<unsigned char>(name[letters]))) ++letters;
+  if (letters == 0 || letters == name.size()) return false;
+  for (std::size_t i = letters; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 // The first cell of every table row of the section "## Glossary of controls",
 // counted: "| `EDIT32` | text box | ..." gives EDIT32.
 std::map<std::string, int> GlossaryNames(const std::string& document) {
   std::map<std::string, int> names;
   std::istringstream in(document);
-  const std::regex row(R"(^\|\s*`([A-Z]+[0-9]+)`\s*\|)");
   bool inside = false;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("## ", 0) == 0) inside = line == "## Glossary of controls";
-    std::smatch match;
-    if (inside && std::regex_search(line, match, row)) ++names[match[1]];
+    if (!inside || line.rfind("| `", 0) != 0) continue;
+    const std::string name = Quoted(line, 0).first;
+    if (IsControlName(name)) ++names[name];
   }
   return names;
 }
 
 TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
-  const std::string document =
-      testing::ReadFile(std::string(QUORVEL_SOURCE_DIR) + "/docs/ARCHITECTURE.md");
+  const std::string document = Document();
   ASSERT_FALSE(document.empty()) << "docs/ARCHITECTURE.md not found";
   std::map<std::string, int> glossary = GlossaryNames(document);
 
@@ -56,24 +80,29 @@ TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
 // "`runtime/files.cpp:30` (`kMaxFileNumber`)": that line of that file holds
 // kMaxFileNumber.  A place without what it holds cannot be checked: it fails.
 TEST(ArchitectureDocument, PlacesStillHoldWhatTheySay) {
-  const std::string root = QUORVEL_SOURCE_DIR;
-  const std::string document = testing::ReadFile(root + "/docs/ARCHITECTURE.md");
+  const std::string document = Document();
   ASSERT_FALSE(document.empty()) << "docs/ARCHITECTURE.md not found";
-  const std::regex place(R"(`([A-Za-z0-9_./]+):([0-9]+)`( \(`([^`]+)`\))?)");
   int places = 0;
-  for (auto it = std::sregex_iterator(document.begin(), document.end(), place);
-       it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
+  for (auto [text, close] = Quoted(document, 0); close != std::string::npos;
+       std::tie(text, close) = Quoted(document, close + 1)) {
+    // A place: a path with a '/' and a '.', a colon, digits only.
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 == text.size() || text.find('/') == std::string::npos)
+      continue;
+    const std::string path = text.substr(0, colon), number = text.substr(colon + 1);
+    if (path.find('.') == std::string::npos ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      continue;
     ++places;
-    const std::string where = m[1].str() + ":" + m[2].str();
-    if (!m[4].matched) {
-      ADD_FAILURE() << where << " does not say what the line holds";
+    if (document.compare(close + 1, 2, " (") != 0) {
+      ADD_FAILURE() << text << " does not say what the line holds";
       continue;
     }
-    const std::string line =
-        testing::FileLine(root + "/" + m[1].str(), static_cast<unsigned>(std::stoul(m[2])));
-    EXPECT_NE(line.find(m[4].str()), std::string::npos)
-        << where << " should hold \"" << m[4] << "\" but is: " << line;
+    const auto [what, what_close] = Quoted(document, close + 2);
+    const std::string line = testing::FileLine(std::string(QUORVEL_SOURCE_DIR) + "/" + path,
+                                               static_cast<unsigned>(std::stoul(number)));
+    EXPECT_NE(line.find(what), std::string::npos)
+        << text << " should hold \"" << what << "\" but is: " << line;
   }
   EXPECT_GE(places, 20);
 }
