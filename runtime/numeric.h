@@ -28,9 +28,9 @@
 //     has 10 digits and is written static_cast<Wide>(6.646065556).  Whole
 //     numbers (24, 180, 1000) are exact in every width and are written bare.
 //  2. The order of operations is part of the result.  (e / 180) * pi,
-//     e * pi / 180 and e * (pi / 180) round differently in the wide format,
-//     and a factor worked out beforehand (0.0174533f for pi / 180) rounds once
-//     more.  Do not tidy one form into another, do not hoist a common factor,
+//     e * pi / 180 and e * (pi / 180) can round differently in the wide
+//     format, and a factor worked out beforehand (0.0174533f for pi / 180)
+//     rounds once more.  Do not tidy one form into another, do not hoist a common factor,
 //     and give a literal a name only where it is used, keeping its width.
 //  3. Where a fault is reported.  A run-time error carries the module and line
 //     of the statement that caused it (std::source_location, captured as a
