@@ -57,12 +57,12 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
 //
 // Given:
 //   table       coefficient table from PrepareCoefficients
-//   t           elapsed days since 0h UTC of the Date
-//   h           tabular interval, days (p = t / h, kept wide)
-//   fixed_star  whether the table is a fixed star's (no turn back to the
-//               equator; the result is a unit vector)
+//   t_days         elapsed days since 0h UTC of the Date
+//   interval_days  tabular interval h, days (p = t_days / h, kept wide)
+//   fixed_star     whether the table is a fixed star's (no turn back to the
+//                  equator; the result is a unit vector)
 // Returned:
 //   geocentric rectangular equatorial vector, km.
-Vector3 EvaluatePosition(const Coefficients& table, float t, float h, bool fixed_star);
+Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star);
 
 }  // namespace qv

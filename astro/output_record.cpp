@@ -10,59 +10,65 @@
 namespace qv {
 namespace {
 
-void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+void Text(std::string_view text, std::source_location where = std::source_location::current()) {
+  WriteText(kOutputFileNumber, text, Ending::kNone, where);
+}
 
 // A stored value in its picture.
-void Field(std::string_view picture, float value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureSingle(value, Ending::kNone);
+void Field(std::string_view picture, float value,
+           std::source_location where = std::source_location::current()) {
+  SetPicture(kOutputFileNumber, picture, where);
+  WritePictureSingle(value, Ending::kNone, where);
   ReleasePicture();
 }
 
 // The wide value of an expression in its picture.
-void ComputedField(std::string_view picture, Wide value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureWide(value, Ending::kNone);
+void ComputedField(std::string_view picture, Wide value,
+                   std::source_location where = std::source_location::current()) {
+  SetPicture(kOutputFileNumber, picture, where);
+  WritePictureWide(value, Ending::kNone, where);
   ReleasePicture();
 }
 
 // "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
 // the month name string.
-std::string_view MonthName(float month) {
+std::string_view MonthName(float month, std::source_location where = std::source_location::current()) {
   const std::string_view names = Shared().month_names;
-  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1) - 1);
+  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1, where) - 1);
   return start < names.size() ? names.substr(start, 3) : std::string_view();
 }
 
 // Cotangent of the elevation, or a placeholder: below the horizon, too high
 // to be of use (above 60 degrees), or too low for the field (below 0.575
 // degrees the cotangent exceeds 99.64).
-void CotangentField(float elevation) {
+constexpr int kCotangentHighestDeg = 60;
+constexpr float kCotangentLowestDeg = 0.575f;  // a single: see the literal widths of runtime/numeric.h
+void CotangentField(float elevation_deg) {
   const float pi = Shared().pi;
-  if (elevation < 0) {
+  if (elevation_deg < 0) {
     Text("--.--");
-  } else if (elevation > 60) {
+  } else if (elevation_deg > kCotangentHighestDeg) {
     Text("**.**");
-  } else if (W(elevation) < W(0.575f)) {
+  } else if (W(elevation_deg) < W(kCotangentLowestDeg)) {
     Text("++.++");
   } else {
-    ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
+    ComputedField("##.##", Checked(1 / Tan((W(elevation_deg) / 180) * W(pi))));
   }
 }
 
 }  // namespace
 
-void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
-                       float longitude_minutes, std::string_view comment) {
+void WriteOutputHeader(float latitude_deg, float latitude_arcmin, float longitude_deg,
+                       float longitude_arcmin, std::string_view comment) {
   Text("#");
   Text(":Lati=");
-  Field("+##", latitude_degrees);
+  Field("+##", latitude_deg);
   Text("deg");
-  Field("##.#", latitude_minutes);
+  Field("##.#", latitude_arcmin);
   Text("',Long=");
-  Field("+###", longitude_degrees);
+  Field("+###", longitude_deg);
   Text("deg");
-  Field("##.#", longitude_minutes);
+  Field("##.#", longitude_arcmin);
   WriteText(kOutputFileNumber, "'", Ending::kLineEnd);
   Text("#");
   WriteText(kOutputFileNumber, comment, Ending::kLineEnd);

@@ -18,8 +18,8 @@ inline constexpr int kOutputFileNumber = 1;
 // Header line 1 "#:Lati=+35deg 0.0',Long=+135deg 0.0'" from the degrees and
 // the (sign-ruled) minutes of latitude and longitude; line 2 "#" and the
 // comment as typed.
-void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
-                       float longitude_minutes, std::string_view comment);
+void WriteOutputHeader(float latitude_deg, float latitude_arcmin, float longitude_deg,
+                       float longitude_arcmin, std::string_view comment);
 
 // Which groups a data line carries.
 struct RecordLayout {

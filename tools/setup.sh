@@ -3,8 +3,9 @@
 #   bash tools/setup.sh run    installs what is missing, builds, starts the window
 #   bash tools/setup.sh test   installs what is missing, builds, runs every test
 #                              (also the core tests under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer), builds the Debian
-#                              package and checks it with lintian
+#                              UndefinedBehaviorSanitizer; warnings are errors there,
+#                              and changed lines must follow .clang-format), builds
+#                              the Debian package and checks it with lintian
 set -euo pipefail
 
 mode=${1:-}
@@ -16,7 +17,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-ipafont-gothic python3
+          clang-format git fonts-liberation fonts-ipafont-gothic python3
           dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin)
 missing=()
 for package in "${packages[@]}"; do
@@ -31,7 +32,9 @@ if ((${#missing[@]})); then
   apt-get install -y "${missing[@]}" </dev/null
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+werror=OFF
+[[ "$mode" == test ]] && werror=ON
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=$werror
 cmake --build "$root/build" -j "$jobs"
 
 if [[ "$mode" == run ]]; then
@@ -45,6 +48,9 @@ bash "$root/tools/check_package.sh" "$root/build"
 
 # The core again, under the sanitizers.
 cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
+  -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
 cmake --build "$root/build-san" -j "$jobs"
 ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs"
+
+# Changed lines in the house style (skipped outside a git checkout).
+bash "$root/tools/check_format.sh" "$root"

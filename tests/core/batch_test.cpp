@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_session.h"
+#include "tests/support/example_form.h"
 #include "tests/support/test_support.h"
 #include "runtime/error_report.h"
 
@@ -63,7 +64,7 @@ class Batch : public ::testing::Test {
   }
 
   testing::TempDir dir_{"quorvel-batch"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   fs::path old_cwd_;
 };
 
@@ -71,7 +72,8 @@ class Batch : public ::testing::Test {
 // folder, byte for byte the file kept beside it.
 TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const char* name : {"fixed-star", "moon", "sun"}) {
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    const char* name = example->name;
     SCOPED_TRACE(name);
     const std::string output = std::string(name) + ".txt";
     ASSERT_FALSE(fs::exists(output));
@@ -89,6 +91,8 @@ TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
 // A bad line is reported with its file and line number, and no action of the
 // file runs, not even those before it.
 TEST_F(Batch, BadLinesAreReportedAndNothingRuns) {
+  // Expected values: the action-file language (batch/batch_session.h): each refusal and its
+  // message.
   struct Case {
     const char* line;
     const char* reason;  // part of the message
