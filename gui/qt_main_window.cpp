@@ -15,6 +15,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "gui/qt_accessibility.h"
 #include "gui/qt_typing_rule.h"
 
 // The icon lives in a static library: its resources must be registered by hand.
@@ -64,6 +65,7 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
       dispatcher_(queue_, procedures) {
   InitResources();
   Build();
+  DescribeControls(*this);
 }
 
 QtMainWindow::~QtMainWindow() = default;
