@@ -61,12 +61,20 @@ class RadioButtonInterface : public QAccessibleWidget {
   QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
 };
 
-// A drop-down list of the window, named by what it holds; the chosen item is
-// its value and the items are in its one child, the popup's view.
-class ListInterface : public QAccessibleWidget {
+// A drop-down list of the window, named by what it holds.  The chosen item is
+// its value, and also its text: over AT-SPI a list's chosen item is read from
+// its text when the list is not named by it (Qt 6.4 gives lists no selection
+// interface).  The items are in its one child, the popup's view.
+class ListInterface : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ListInterface(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  using QAccessibleWidget::text;
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return list()->currentText();
     return QAccessibleWidget::text(t);
@@ -92,6 +100,26 @@ class ListInterface : public QAccessibleWidget {
     } else {
       list()->showPopup();
     }
+  }
+
+  // The text: the chosen item, read only, without a selection or a caret.
+  QString text(int start, int end) const override {
+    return list()->currentText().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(list()->currentText().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return QString();
   }
 
  private:

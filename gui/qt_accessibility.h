@@ -7,7 +7,7 @@
 // not auto-exclusive a check box, is replaced by one that reports a radio
 // button with its checked state.  Qt names a list after its chosen item on
 // this platform; the lists' interface names them by what they hold and gives
-// the chosen item as the value.
+// the chosen item as their value and their text.
 #pragma once
 
 #include <QPoint>

@@ -201,6 +201,11 @@ class AccessibilityTest : public QObject {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
       QCOMPARE(iface->text(QAccessible::Name), Q(FindGlossaryEntry(c.list)->what));
       QCOMPARE(iface->text(QAccessible::Value), QString(c.chosen));
+      // The chosen item is also the list's read-only text, where AT-SPI
+      // readers look for it.
+      QAccessibleTextInterface* text = iface->textInterface();
+      QVERIFY(text);
+      QCOMPARE(text->text(0, text->characterCount()), QString(c.chosen));
       // The items are in the list's one child, whose parent is the list.
       QCOMPARE(iface->childCount(), 1);
       QAccessibleInterface* items = iface->child(0);
@@ -215,6 +220,7 @@ class AccessibilityTest : public QObject {
       QVERIFY(list->currentText() != c.chosen);
       QCOMPARE(iface->text(QAccessible::Name), Q(FindGlossaryEntry(c.list)->what));
       QCOMPARE(iface->text(QAccessible::Value), list->currentText());
+      QCOMPARE(text->text(0, text->characterCount()), list->currentText());
       // Its action opens and closes the list.
       QAccessibleActionInterface* action = iface->actionInterface();
       QVERIFY(action);
