@@ -136,7 +136,7 @@ std::vector<GlossaryEntry> BuildGlossary() {
                "distances, the radius, the interval and the stepping buttons are disabled, their texts "
                "kept; the interval becomes 1 day.",
                ""});
-  g.push_back({"TEXT52", "Radius of the body", "", kGreyForFixedStar, "EDIT34"});
+  g.push_back({"TEXT52", "Radius of the body", "", kGreyForFixedStar, "EDIT34", true});
   g.push_back({"EDIT34", "Radius of the body in kilometres",
                "Kilometres, for example 1737 for the Moon.",
                "Gives the apparent diameter; it must be smaller than the body's distance from the "
@@ -144,7 +144,7 @@ std::vector<GlossaryEntry> BuildGlossary() {
                ""});
   g.push_back({"TEXT53", "Unit of the radius: kilometres", "", kGreyForFixedStar, "EDIT34"});
   // Tabular interval and column heads.
-  g.push_back({"TEXT28", "Tabular interval", "", kGreyForFixedStar, "EDIT21"});
+  g.push_back({"TEXT28", "Tabular interval", "", kGreyForFixedStar, "EDIT21", true});
   g.push_back(
       {"EDIT21", "Tabular interval in days", "Days between two tabulated dates, 1 to 99.",
        "The date labels follow it and the output covers this many days. It must not be 0 or empty: the "
@@ -171,7 +171,7 @@ std::vector<GlossaryEntry> BuildGlossary() {
   g.push_back({"EDIT31", "Time zone, minutes", "Minutes, 0 to 59.",
                "No sign here: the sign of the hours applies.", ""});
   g.push_back({"TEXT37", "Unit of the time zone: minutes", "", "", "EDIT31"});
-  g.push_back({"TEXT44", "Altitude of the place of view", "", "", "EDIT27"});
+  g.push_back({"TEXT44", "Altitude of the place of view", "", "", "EDIT27", true});
   g.push_back({"EDIT27", "Altitude of the place of view in metres", "Metres above sea level.", "", ""});
   g.push_back({"TEXT45", "Unit of the altitude: metres", "", "", "EDIT27"});
   g.push_back({"BUTTON5", "Load Location File", "",
@@ -206,7 +206,7 @@ std::vector<GlossaryEntry> BuildGlossary() {
                "elevation above the horizon.",
                ""});
   g.push_back({"TEXT47", "Output options: output step, parallax and refraction", "", "", ""});
-  g.push_back({"TEXT48", "Output step", "", "", "COMBO2"});
+  g.push_back({"TEXT48", "Output step", "", "", "COMBO2", true});
   g.push_back({"COMBO2", "Output step in minutes",
                "Minutes: 60, 30, 20, 15, 12, 10, 6, 5, 4, 3, 2 or 1.",
                "One output line every step, from 0h UTC of the Date for the tabular interval.", ""});
@@ -227,14 +227,14 @@ std::vector<GlossaryEntry> BuildGlossary() {
                "is written after a \"%\".",
                ""});
   // File name, comment, output.
-  g.push_back({"TEXT51", "Output file name", "", "", "EDIT29"});
+  g.push_back({"TEXT51", "Output file name", "", "", "EDIT29", true});
   g.push_back({"EDIT29", "Output file name", "A file name or a full path.",
                "It must not name an existing file: the output run never overwrites one and says \"The "
                "file with same name exists.\". A name without a folder goes into the current folder.",
                ""});
   g.push_back({"BUTTON4", "Refer File Name: choose the output file", "",
                "Opens a save dialog; the chosen path goes into the output file name box.", ""});
-  g.push_back({"TEXT54", "Comment", "", "", "EDIT28"});
+  g.push_back({"TEXT54", "Comment", "", "", "EDIT28", true});
   g.push_back({"EDIT28", "Comment for the output file", "Any text.",
                "Written after \"#\" as the second line of the output file.", ""});
   g.push_back({"BUTTON3", "Output: write the output file", "",

@@ -18,6 +18,12 @@ struct GlossaryEntry {
   std::string unit;       // unit and range of what it holds, as a sentence; empty where none
   std::string hint;       // behaviour worth knowing, as sentences; empty where none
   std::string describes;  // labels: the one control the label describes; empty when none or several
+  // Labels: the text names the control it describes (a caption such as
+  // "Comment"), rather than giving its unit ("m", "km").  Only a caption is
+  // linked to its control as the control's label: a screen reader speaks a
+  // linked label in place of the control's own name, and "m" alone cannot
+  // tell the four rows' minutes apart.
+  bool caption = false;
 };
 
 // One entry for every control of MAINFORM, in the order of the control table

@@ -232,7 +232,7 @@ void DescribeControls(QtMainWindow& window) {
       // A label's accessible name stays the text it shows.
       const QString what = QString::fromStdString(entry.what) + ".";
       label->setAccessibleDescription(description.isEmpty() ? what : what + " " + description);
-      if (!entry.describes.empty()) label->setBuddy(window.Control(entry.describes));
+      if (entry.caption) label->setBuddy(window.Control(entry.describes));
     } else {
       widget->setAccessibleName(QString::fromStdString(entry.what));
       widget->setAccessibleDescription(description);

@@ -22,7 +22,7 @@ struct GlossaryEntry;
 
 // Sets each control's tooltip, accessible name (not for labels, whose name is
 // the text they show) and description from its glossary entry, links each
-// label to the input it describes, places tooltips clear of the box being
+// caption to the input it names (as its buddy), places tooltips clear of the box being
 // typed in, and puts the window's radio buttons and lists under the
 // interfaces above.  Changes no text, geometry, focus order or behaviour.
 void DescribeControls(QtMainWindow& window);

@@ -4,7 +4,8 @@
 Run by tools/atspi_check.sh, which starts the window on a virtual display with
 an accessibility bus.  Prints every control as the bus reports it (role, name,
 states, description) and checks that every text box, list, radio button, check
-box and push button has a name of its own, that the lists are not named by
+box and push button has a name of its own (also as a screen reader speaks it,
+which is the control's label where it has one), that the lists are not named by
 their chosen item, and that the radio buttons are radio buttons whose checked
 state follows a toggle.  Exits 1 when a check fails.
 """
@@ -60,6 +61,14 @@ def chosen_item(combo):
     return text.getText(0, text.characterCount)
 
 
+def spoken_name(node):
+    """What a screen reader speaks for a control: its label when it has one, else its name."""
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            return " ".join(relation.getTarget(i).name for i in range(relation.getNTargets()))
+    return node.name
+
+
 def toggle(node):
     action = node.queryAction()
     for i in range(action.nActions):
@@ -101,7 +110,7 @@ def main():
         if found != count:
             fail("%d controls of role %s, expected %d" % (found, role, count))
 
-    names = {}
+    names, spoken = {}, {}
     for role in INPUT_ROLES:
         for node in by_role.get(role, []):
             if not node.name:
@@ -109,6 +118,10 @@ def main():
             elif node.name in names:
                 fail("%r names two controls" % node.name)
             names[node.name] = node
+            heard = spoken_name(node)
+            if heard in spoken:
+                fail("%r and %r are both heard as %r" % (spoken[heard], node.name, heard))
+            spoken[heard] = node.name
 
     for combo in by_role.get("combo box", []):
         item = chosen_item(combo)

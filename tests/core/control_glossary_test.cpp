@@ -66,10 +66,12 @@ TEST(ControlGlossary, TabulatedBoxesNameTheDateOfTheirScreenRow) {
 }
 
 // A label describes one control: the input next to it in its screen row, with
-// no other input between them.  Labels that head several controls describe none.
+// no other input between them; a caption stands in front of it.  Labels that
+// head several controls describe none.
 TEST(ControlGlossary, LabelsDescribeTheInputBesideThem) {
-  int described = 0;
+  int described = 0, captions = 0;
   for (const GlossaryEntry& entry : ControlGlossary()) {
+    EXPECT_TRUE(!entry.caption || !entry.describes.empty()) << entry.control;
     if (entry.describes.empty()) continue;
     ++described;
     const ControlSpec* label = FindControlSpec(entry.control);
@@ -84,7 +86,12 @@ TEST(ControlGlossary, LabelsDescribeTheInputBesideThem) {
       EXPECT_FALSE(other.left > from && other.left < to)
           << other.name << " stands between " << entry.control << " and " << entry.describes;
     }
+    if (entry.caption) {
+      ++captions;
+      EXPECT_LT(label->left, input->left) << entry.control;
+    }
   }
+  EXPECT_EQ(captions, 6);
   // The unit labels of the four rows and of the place of view, and the labels
   // of the year and day, the radius, the interval, the step, the file name and the comment.
   EXPECT_EQ(described, 20 + 8 + 2 + 2 + 2 + 2 + 1 + 1);

@@ -125,31 +125,36 @@ class AccessibilityTest : public QObject {
     QVERIFY(Interface("EDIT8")->text(QAccessible::Description).contains("sign"));
   }
 
-  void labelsAreLinkedToTheInputsTheyDescribe() {
+  // A caption is its input's label; a unit label is not linked, as a screen
+  // reader would speak "m" for the box instead of its name.
+  void captionsAreLinkedToTheInputsTheyName() {
     int linked = 0;
     for (const GlossaryEntry& entry : ControlGlossary()) {
       auto* label = qobject_cast<QLabel*>(window->Control(entry.control));
       if (!label) continue;
       QCOMPARE(label->text(), Q(FindControlSpec(entry.control)->text));  // the buddy changed no text
-      if (entry.describes.empty()) {
+      if (!entry.caption) {
         QVERIFY2(!label->buddy(), entry.control.c_str());
+        QVERIFY2(
+            QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled).isEmpty(),
+            entry.control.c_str());
         continue;
       }
       ++linked;
       QWidget* input = window->Control(entry.describes);
       QCOMPARE(label->buddy(), input);
-      // The input is labelled by the label, the label is the input's label.
-      bool found = false;
-      for (const auto& [other, relation] :
-           QAccessible::queryAccessibleInterface(input)->relations(QAccessible::Label))
-        found = found || other->object() == label;
-      QVERIFY2(found, entry.control.c_str());
+      // The input is labelled by the caption alone, the caption labels the input.
+      const auto labels = QAccessible::queryAccessibleInterface(input)->relations(QAccessible::Label);
+      QCOMPARE(labels.size(), 1);
+      QCOMPARE(labels[0].first->object(), label);
       const auto labelled =
           QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled);
       QCOMPARE(labelled.size(), 1);
       QCOMPARE(labelled[0].first->object(), input);
     }
-    QCOMPARE(linked, 38);
+    QCOMPARE(linked, 6);
+    // The boxes of the four rows are labelled by nothing: their names say it.
+    QVERIFY(Interface("EDIT17")->relations(QAccessible::Label).isEmpty());
   }
 
   void radioButtonsAreRadioButtonsWhoseStateFollowsClicks() {
