@@ -153,6 +153,18 @@ void UseOwnInterface(QWidget* widget) {
   }
 }
 
+// When a list's chosen item changes, so does its text, and a text's readers
+// cache it: the change is announced as any text's is (a braille display then
+// shows the new item at once).
+void AnnounceChosenItem(QComboBox* list) {
+  QObject::connect(list, &QComboBox::currentTextChanged, list,
+                   [list, shown = list->currentText()](const QString& text) mutable {
+                     QAccessibleTextUpdateEvent event(list, 0, shown, text);
+                     QAccessible::updateAccessibility(&event);
+                     shown = text;
+                   });
+}
+
 QRect GlobalRect(const QWidget* widget) {
   return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
@@ -240,6 +252,7 @@ void DescribeControls(QtMainWindow& window) {
     widget->setToolTip(GlossaryToolTip(entry));
     widget->installEventFilter(placer);
     if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QComboBox*>(widget)) UseOwnInterface(widget);
+    if (auto* list = qobject_cast<QComboBox*>(widget)) AnnounceChosenItem(list);
   }
 }
 
