@@ -16,6 +16,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "gui/qt_accessibility.h"
 #include "gui/qt_typing_rule.h"
 #include "gui/qt_window_look.h"
 #include "gui/qt_window_placement.h"
@@ -68,6 +69,7 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
       dispatcher_(queue_, procedures) {
   InitResources();
   Build();
+  DescribeControls(*this);
 }
 
 QtMainWindow::~QtMainWindow() = default;

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "form/control_glossary.h"
 #include "form/control_table.h"
 #include "tests/support/test_support.h"
 
@@ -75,6 +76,46 @@ TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
   for (const auto& [name, count] : glossary) extra_list += " " + name;
   EXPECT_TRUE(missing.empty()) << "controls missing from the glossary:" << missing_list;
   EXPECT_TRUE(glossary.empty()) << "glossary names that are no control:" << extra_list;
+}
+
+// The glossary table of the document is the window's glossary
+// (form/control_glossary.cpp, which also gives the tooltips and accessible
+// names), row for row in its order, with each control's kind and typing limit
+// from the control table.  On a difference the test prints the table to paste.
+std::string KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kLabel: return "label";
+    case ControlKind::kTextBox: return "text box";
+    case ControlKind::kRadioButton: return "radio button";
+    case ControlKind::kCheckBox: return "check box";
+    case ControlKind::kDropDownList: return "drop-down list";
+    case ControlKind::kPushButton: return "push button";
+  }
+  return "";
+}
+
+std::string GlossaryTable() {
+  std::string table = "| Control | Kind | What it is | Unit and range | Typing limit |\n|---|---|---|---|---|\n";
+  for (const GlossaryEntry& entry : ControlGlossary()) {
+    const ControlSpec* spec = FindControlSpec(entry.control);
+    const std::string limit =
+        spec && spec->kind == ControlKind::kTextBox ? std::to_string(spec->typing_limit) : "";
+    table += "| `" + entry.control + "` | " + (spec ? KindName(spec->kind) : "?") + " | " + entry.what +
+             " | " + entry.unit + " | " + limit + " |\n";
+  }
+  return table;
+}
+
+TEST(ArchitectureDocument, GlossaryIsTheWindowsGlossary) {
+  const std::string document = Document();
+  const std::string expected = GlossaryTable();
+  const std::size_t section = document.find("## Glossary of controls");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = document.find("| Control |", section);
+  ASSERT_NE(start, std::string::npos);
+  std::size_t end = start;
+  while (end < document.size() && document[end] == '|') end = document.find('\n', end) + 1;
+  EXPECT_EQ(document.substr(start, end - start), expected) << "the glossary to paste:\n" << expected;
 }
 
 // "`runtime/files.cpp:30` (`kMaxFileNumber`)": that line of that file holds
