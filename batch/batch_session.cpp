@@ -1,6 +1,7 @@
 #include "batch/batch_session.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
+#include "almanac/star_catalogue.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/files.h"
@@ -84,8 +86,105 @@ std::string WhyNotTypeable(const ControlSpec& control, std::string_view text) {
   return {};
 }
 
+// The blank-separated words of `s`.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  while (true) {
+    s = Trim(s);
+    if (s.empty()) return words;
+    std::size_t end = 0;
+    while (end < s.size() && !IsBlank(s[end])) ++end;
+    words.push_back(s.substr(0, end));
+    s.remove_prefix(end);
+  }
+}
+
+// A decimal number filling all of `s` ("+12", "-0.5", "08.917").
+std::optional<double> Decimal(std::string_view s) {
+  if (s.empty() || s.size() > 40) return std::nullopt;
+  const std::string text(s);
+  const std::size_t digits = text.find_first_of("0123456789");
+  if (digits == std::string::npos || text.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "D:M:S" with an optional sign on D: the magnitude in units of D; the sign
+// apart, so that "-00:30:00" keeps it.  Minutes and seconds 0 <= x < 60.
+std::optional<double> Sexagesimal(std::string_view s, bool& negative) {
+  negative = !s.empty() && s.front() == '-';
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t colon = s.find(':');
+    if ((i < 2) != (colon != std::string_view::npos)) return std::nullopt;
+    const std::string_view part = s.substr(0, colon);
+    if (part.empty() || part.front() == '+' || part.front() == '-') return std::nullopt;
+    const std::optional<double> value = Decimal(part);
+    if (!value || (i > 0 && *value >= 60)) return std::nullopt;
+    parts[i] = *value;
+    s = i < 2 ? s.substr(colon + 1) : std::string_view();
+  }
+  return parts[0] + parts[1] / 60 + parts[2] / 3600;
+}
+
+// "fill ..." (the words after "fill"); an empty string on success.
+std::string ParseFill(std::string_view rest, Action& action) {
+  action.kind = ActionKind::kFill;
+  const std::vector<std::string_view> words = Words(rest);
+  static constexpr const char* kForms =
+      " (fill, fill PLANET, fill star NAME, fill star HH:MM:SS.S +DD:MM:SS.S [PMRA PMDEC])";
+  if (words.empty()) {
+    action.fill_by_kind = true;
+    return {};
+  }
+  if (words[0] != "star") {
+    if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
+    if (!planet) return "no planet \"" + std::string(words[0]) + "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+    action.fill.kind = FillBody::Kind::kPlanet;
+    action.fill.planet = *planet;
+    return {};
+  }
+  if (words.size() == 1) return "\"fill star\" names no star" + std::string(kForms);
+  // Coordinates when the first word holds a colon, else a catalogue name.
+  if (words[1].find(':') == std::string_view::npos) {
+    const std::string name(Trim(Trim(rest).substr(4)));
+    const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(name);
+    if (!entry) return "no star \"" + name + "\" in the catalogue";
+    action.fill.kind = FillBody::Kind::kNamedStar;
+    action.fill.star_name = entry->name;
+    return {};
+  }
+  if (words.size() != 3 && words.size() != 5)
+    return "\"fill star\" takes a right ascension and a declination, then both proper motions or none" +
+           std::string(kForms);
+  bool negative = false;
+  const std::optional<double> ra = Sexagesimal(words[1], negative);
+  if (!ra || negative || words[1].front() == '+' || *ra >= 24)
+    return "right ascension \"" + std::string(words[1]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9";
+  const std::optional<double> dec = Sexagesimal(words[2], negative);
+  if (!dec || *dec > 90)
+    return "declination \"" + std::string(words[2]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00";
+  action.fill.kind = FillBody::Kind::kCatalogueStar;
+  action.fill.star.ra_hours = *ra;
+  action.fill.star.dec_degrees = negative ? -*dec : *dec;
+  if (words.size() == 5) {
+    const std::optional<double> pm_ra = Decimal(words[3]), pm_dec = Decimal(words[4]);
+    if (!pm_ra || !pm_dec)
+      return "proper motions \"" + std::string(words[3]) + " " + std::string(words[4]) +
+             "\" are not two numbers (mas/yr)";
+    action.fill.star.pm_ra_mas_per_year = *pm_ra;
+    action.fill.star.pm_dec_mas_per_year = *pm_dec;
+  }
+  return {};
+}
+
 // One non-blank, non-comment line; an empty string on success, else the reason.
 std::string ParseLine(std::string_view line, Action& action) {
+  if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4]))) return ParseFill(line.substr(4), action);
   auto is_click = [&] {
     return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5]));
   };
@@ -273,7 +372,21 @@ void Dump(const MemoryForm& form, std::ostream& out) {
 // Plays one action on the form, as the user would: queues its event.  Returns
 // why a user could not do it (a disabled control), else nothing.
 std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
-                                 BatchPlatform& platform) {
+                                 BatchPlatform& platform, std::string& note) {
+  if (action.kind == ActionKind::kFill) {
+    FillBody body = action.fill;
+    if (action.fill_by_kind) {
+      const TargetKind kind = TargetKindOf(form);
+      if (kind == TargetKind::kPlanet) return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
+      if (kind == TargetKind::kFixedStar) return std::string("the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
+      body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
+    }
+    const FillPlanResult result = PlanFill(form, body);
+    if (!result.plan) return result.error;
+    note = result.plan->note;
+    ApplyFill(form, *result.plan);  // each box raises its change event as typing does
+    return std::nullopt;
+  }
   ControlState& c = form.Control(action.control);
   if (!c.enabled) {
     const char* verb = action.kind == ActionKind::kClick ? "click" : action.kind == ActionKind::kType
@@ -289,6 +402,8 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
       for (std::size_t i = 0; i < c.items.size(); ++i)
         if (c.items[i] == action.value) form.SetSelectedIndex(action.control, static_cast<int>(i));
       queue.Post(action.control, EventKind::kChange);
+      break;
+    case ActionKind::kFill:
       break;
     case ActionKind::kClick:
       if (c.kind == ControlKind::kRadioButton) {
@@ -363,11 +478,13 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
 
   for (const Action& action : actions) {
     if (code != kBatchOk) break;
-    if (std::optional<std::string> refused = Apply(action, form, queue, platform)) {
+    std::string note;
+    if (std::optional<std::string> refused = Apply(action, form, queue, platform, note)) {
       err << Located(file_name, action.line, *refused) << '\n';
       code = kBatchBadActions;
       break;
     }
+    if (!note.empty()) err << Located(file_name, action.line, note) << '\n';
     dispatcher.RunPending(form);
     platform.SetAnswer(std::nullopt);
     if (dispatcher.ended() || platform.ended()) {
