@@ -1,7 +1,6 @@
 #include "batch/batch_session.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -99,37 +98,6 @@ std::vector<std::string_view> Words(std::string_view s) {
   }
 }
 
-// A decimal number filling all of `s` ("+12", "-0.5", "08.917").
-std::optional<double> Decimal(std::string_view s) {
-  if (s.empty() || s.size() > 40) return std::nullopt;
-  const std::string text(s);
-  const std::size_t digits = text.find_first_of("0123456789");
-  if (digits == std::string::npos || text.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
-}
-
-// "D:M:S" with an optional sign on D: the magnitude in units of D; the sign
-// apart, so that "-00:30:00" keeps it.  Minutes and seconds 0 <= x < 60.
-std::optional<double> Sexagesimal(std::string_view s, bool& negative) {
-  negative = !s.empty() && s.front() == '-';
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
-  double parts[3];
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t colon = s.find(':');
-    if ((i < 2) != (colon != std::string_view::npos)) return std::nullopt;
-    const std::string_view part = s.substr(0, colon);
-    if (part.empty() || part.front() == '+' || part.front() == '-') return std::nullopt;
-    const std::optional<double> value = Decimal(part);
-    if (!value || (i > 0 && *value >= 60)) return std::nullopt;
-    parts[i] = *value;
-    s = i < 2 ? s.substr(colon + 1) : std::string_view();
-  }
-  return parts[0] + parts[1] / 60 + parts[2] / 3600;
-}
-
 // "fill ..." (the words after "fill"); an empty string on success.
 std::string ParseFill(std::string_view rest, Action& action) {
   action.kind = ActionKind::kFill;
@@ -158,27 +126,11 @@ std::string ParseFill(std::string_view rest, Action& action) {
     action.fill.star_name = entry->name;
     return {};
   }
-  if (words.size() != 3 && words.size() != 5)
-    return "\"fill star\" takes a right ascension and a declination, then both proper motions or none" +
-           std::string(kForms);
-  bool negative = false;
-  const std::optional<double> ra = Sexagesimal(words[1], negative);
-  if (!ra || negative || words[1].front() == '+' || *ra >= 24)
-    return "right ascension \"" + std::string(words[1]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9";
-  const std::optional<double> dec = Sexagesimal(words[2], negative);
-  if (!dec || *dec > 90)
-    return "declination \"" + std::string(words[2]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00";
+  std::string why;
+  const std::optional<almanac::CatalogueStar> star = ParseStarCoordinates(Trim(rest).substr(4), &why);
+  if (!star) return why + std::string(kForms);
   action.fill.kind = FillBody::Kind::kCatalogueStar;
-  action.fill.star.ra_hours = *ra;
-  action.fill.star.dec_degrees = negative ? -*dec : *dec;
-  if (words.size() == 5) {
-    const std::optional<double> pm_ra = Decimal(words[3]), pm_dec = Decimal(words[4]);
-    if (!pm_ra || !pm_dec)
-      return "proper motions \"" + std::string(words[3]) + " " + std::string(words[4]) +
-             "\" are not two numbers (mas/yr)";
-    action.fill.star.pm_ra_mas_per_year = *pm_ra;
-    action.fill.star.pm_dec_mas_per_year = *pm_dec;
-  }
+  action.fill.star = *star;
   return {};
 }
 

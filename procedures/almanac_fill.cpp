@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "almanac/almanac.h"
 #include "astro/calendar.h"
@@ -119,7 +120,84 @@ std::string ShortLabel(const std::string& label) {
   return label.compare(0, head.size(), head) == 0 ? label.substr(head.size()) : label;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The blank-separated words of `s`.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  while (true) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    if (s.empty()) return words;
+    std::size_t end = 0;
+    while (end < s.size() && !IsBlank(s[end])) ++end;
+    words.push_back(s.substr(0, end));
+    s.remove_prefix(end);
+  }
+}
+
+// A decimal number filling all of `s` ("+12", "-0.5", "08.917").
+std::optional<double> Decimal(std::string_view s) {
+  if (s.empty() || s.size() > 40) return std::nullopt;
+  const std::string text(s);
+  if (text.find_first_of("0123456789") == std::string::npos ||
+      text.find_first_not_of("+-.0123456789") != std::string::npos)
+    return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "D:M:S" with an optional sign on D: the magnitude in units of D, the sign
+// apart (so that "-00:30:00" keeps it).  Minutes and seconds 0 <= x < 60.
+std::optional<double> Sexagesimal(std::string_view s, bool& negative, bool& signed_text) {
+  negative = !s.empty() && s.front() == '-';
+  signed_text = !s.empty() && (s.front() == '-' || s.front() == '+');
+  if (signed_text) s.remove_prefix(1);
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t colon = s.find(':');
+    if ((i < 2) != (colon != std::string_view::npos)) return std::nullopt;
+    const std::string_view part = s.substr(0, colon);
+    if (part.empty() || part.front() == '+' || part.front() == '-') return std::nullopt;
+    const std::optional<double> value = Decimal(part);
+    if (!value || (i > 0 && *value >= 60)) return std::nullopt;
+    parts[i] = *value;
+    s = i < 2 ? s.substr(colon + 1) : std::string_view();
+  }
+  return parts[0] + parts[1] / 60 + parts[2] / 3600;
+}
+
 }  // namespace
+
+std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<almanac::CatalogueStar> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  const std::vector<std::string_view> words = Words(text);
+  if (words.size() != 2 && words.size() != 4)
+    return fail("a star's coordinates are a right ascension and a declination, then both proper motions or none");
+  bool negative = false, signed_text = false;
+  const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
+  if (!ra || signed_text || *ra >= 24)
+    return fail("right ascension \"" + std::string(words[0]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+  const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
+  if (!dec || *dec > 90)
+    return fail("declination \"" + std::string(words[1]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+  almanac::CatalogueStar star;
+  star.ra_hours = *ra;
+  star.dec_degrees = negative ? -*dec : *dec;
+  if (words.size() == 4) {
+    const std::optional<double> pm_ra = Decimal(words[2]), pm_dec = Decimal(words[3]);
+    if (!pm_ra || !pm_dec)
+      return fail("proper motions \"" + std::string(words[2]) + " " + std::string(words[3]) +
+                  "\" are not two numbers (mas/yr)");
+    star.pm_ra_mas_per_year = *pm_ra;
+    star.pm_dec_mas_per_year = *pm_dec;
+  }
+  return star;
+}
 
 TargetKind TargetKindOf(const Form& form) {
   if (form.State("RADIO2") == 1) return TargetKind::kSun;

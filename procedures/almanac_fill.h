@@ -19,6 +19,7 @@
 #include <cfenv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,12 @@ struct FillBody {
   std::string star_name;                        // kNamedStar: as the catalogue spells it
   almanac::CatalogueStar star;                  // kCatalogueStar
 };
+
+// A star's catalogue coordinates as text: "HH:MM:SS.S +DD:MM:SS.S", ICRS at
+// J2000, optionally followed by both proper motions in mas/yr (the one in
+// right ascension times cos dec): "06:45:08.917 -16:42:58.02 -546.01 -1223.07".
+// Nothing, with `why` set, for a text that is not so.
+std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text, std::string* why);
 
 // "the Moon", "Mars", "Sirius", "the star at 6h45m08.9s -16°42'58\"".
 std::string DescribeBody(const FillBody& body);
