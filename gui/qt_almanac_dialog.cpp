@@ -84,10 +84,10 @@ QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
   const bool km = kind_ == TargetKind::kMoon;
   rows_->setHorizontalHeaderLabels({"Date", "h", "m", "degree", "arcm", km ? "km" : "AU"});
   rows_->verticalHeader()->hide();
+  rows_->setColumnHidden(5, kind_ == TargetKind::kFixedStar);  // a star has no distance
   rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   rows_->setFocusPolicy(Qt::NoFocus);
   rows_->setSelectionMode(QAbstractItemView::NoSelection);
-  rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(rows_);
   radius_ = new QLabel(this);
   layout->addWidget(radius_);
@@ -105,8 +105,9 @@ QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons_);
 
+  // Wide enough for the longest rows (a row that shows all five texts).
+  rows_->setMinimumWidth(0);
   Update();
-  resize(sizeHint().width() + 40, sizeHint().height());
 }
 
 QPushButton* QtAlmanacDialog::fill_button() const {
@@ -183,7 +184,14 @@ void QtAlmanacDialog::Update() {
       rows_->setItem(row, column, item);
     }
   }
-  radius_->setText(plan_ && plan_->radius ? "Radius (EDIT34): " + FromUtf8(*plan_->radius) + " km" : QString());
+  // The whole table in view, without scrolling.
+  rows_->resizeColumnsToContents();
+  rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int frame = 2 * rows_->frameWidth();
+  rows_->setMinimumWidth(rows_->horizontalHeader()->length() + frame);
+  rows_->setFixedHeight(rows_->horizontalHeader()->height() + rows_->verticalHeader()->length() + frame);
+  radius_->setText(plan_ && plan_->radius ? "Radius: " + FromUtf8(*plan_->radius) + " km" : QString());
   radius_->setVisible(plan_ && plan_->radius);
   message_->setText(plan_ ? FromUtf8(plan_->note) : why);
   if (QPushButton* fill = fill_button()) fill->setEnabled(plan_.has_value());
