@@ -44,14 +44,6 @@ constexpr std::array<Body, 8> kPlanets{Body::kMercury, Body::kVenus,  Body::kMar
 
 const BodyData& DataOf(Body body) { return kBodies[static_cast<std::size_t>(body)]; }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Swiss Ephemeris is one global state: one caller at a time, data path set
 // before the first call (its default path starts with the current folder).
 std::mutex& LibraryLock() {
@@ -101,13 +93,21 @@ constexpr int32 kApparentOfDate = SEFLG_SWIEPH | SEFLG_EQUATORIAL;
 
 }  // namespace
 
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 std::string_view BodyName(Body body) { return DataOf(body).name; }
 
 std::span<const Body> Planets() { return kPlanets; }
 
 std::optional<Body> PlanetByName(std::string_view name) {
   for (Body planet : kPlanets)
-    if (SameLetters(name, DataOf(planet).name)) return planet;
+    if (SameName(name, DataOf(planet).name)) return planet;
   return std::nullopt;
 }
 

@@ -33,6 +33,9 @@ std::span<const Body> Planets();
 // the Moon, the Sun or an unknown name.
 std::optional<Body> PlanetByName(std::string_view name);
 
+// Whether two names are the same but for letter case (ASCII).
+bool SameName(std::string_view a, std::string_view b);
+
 // Equatorial radius of a planet in kilometres: the IAU Working Group on
 // Cartographic Coordinates and Rotational Elements, report 2015 (Archinal et
 // al. 2018, Celest. Mech. Dyn. Astr. 130:22; Pluto's from New Horizons).

@@ -15,14 +15,6 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 double Number(std::string_view field) { return std::strtod(std::string(Trimmed(field)).c_str(), nullptr); }
 
 // One record: name, designation, equinox, RA h, m, s, Dec d, m, s (the sign on
@@ -78,9 +70,9 @@ const CatalogueEntry* FindCatalogueStar(std::string_view name) {
   name = Trimmed(name);
   if (name.empty()) return nullptr;
   for (const CatalogueEntry& entry : StarCatalogue())
-    if (SameLetters(entry.name, name)) return &entry;
+    if (SameName(entry.name, name)) return &entry;
   for (const CatalogueEntry& entry : StarCatalogue())
-    if (SameLetters(entry.nomenclature, name)) return &entry;
+    if (SameName(entry.nomenclature, name)) return &entry;
   return nullptr;
 }
 
