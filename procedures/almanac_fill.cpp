@@ -277,6 +277,7 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
 
   FillPlan plan;
+  bool day_count_off = false;
   float year = 0, month = 0, day = 0, interval = 0;
   try {
     year = Store(NumberFromText(form.Text("EDIT32")));
@@ -299,6 +300,11 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
       const int m = static_cast<int>(month) + 1;
       const long long days = DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
       CivilFromDays(days, date.year, date.month, date.day);
+      // The output run's day number of the Date (1 on 2000 January 1) feeds
+      // its sidereal time; outside 1900 March 1 .. 2100 February 28 it is a
+      // day off the Gregorian count for every century year passed.
+      if (row == kDateRow)
+        day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
       if (m == 2 && day == 29 && !GregorianLeap(static_cast<long long>(year)))
         return Refused(ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
                        std::to_string(static_cast<long long>(year)) +
@@ -340,6 +346,11 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     plan.note = "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
                 " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
                 "a few \" for the Moon).";
+  if (day_count_off)
+    plan.note += std::string(plan.note.empty() ? "" : "\n") +
+                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
+                 "before 1900 March 1 or after 2100 February 28 the output run's sidereal time is a day "
+                 "off for each of them, and its directions about 1 degree.";
 
   for (int row = 0; row < kRows; ++row) {
     if (!plan.rows[row]) continue;

@@ -256,11 +256,22 @@ TEST_F(FillFormTest, RefusalsSayWhy) {
   }
 }
 
-TEST_F(FillFormTest, AnalyticEphemerisIsToldAndA400thYearFills) {
+TEST_F(FillFormTest, AnalyticEphemerisAndCalendarDriftAreToldAndA400thYearFills) {
   SetDate("1750", 5, "1");
   const FillPlanResult old = PlanFill(form, FillBody{});
   ASSERT_TRUE(old.plan) << old.error;
   EXPECT_NE(old.plan->note.find("1750/May/31st, 1750/Jun/01st"), std::string::npos) << old.plan->note;
+  EXPECT_NE(old.plan->note.find("counts 1900 and 2100 as leap years"), std::string::npos) << old.plan->note;
+  // In the data files' years, but before 1900 March 1: only the calendar.
+  SetDate("1900", 1, "20");
+  const FillPlanResult before_1900 = PlanFill(form, FillBody{});
+  ASSERT_TRUE(before_1900.plan) << before_1900.error;
+  EXPECT_EQ(before_1900.plan->note.find("The ephemeris files"), std::string::npos) << before_1900.plan->note;
+  EXPECT_NE(before_1900.plan->note.find("counts 1900 and 2100 as leap years"), std::string::npos);
+  SetDate("1900", 2, "2");  // 1900 Mar 1 .. 4: the day count agrees again
+  const FillPlanResult after = PlanFill(form, FillBody{});
+  ASSERT_TRUE(after.plan) << after.error;
+  EXPECT_EQ(after.plan->note, "");
   // 2000 is a leap year in both calendars.
   SetDate("2000", 1, "28");
   const FillPlanResult leap = PlanFill(form, FillBody{});
