@@ -55,6 +55,34 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 
 QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
 
+// The change events the row boxes and EDIT34 raise, in the order they ran
+// (these boxes have no procedure of the program's own).
+std::vector<std::string> g_changes;
+template <int N>
+void RecordChange(Form&) {
+  g_changes.push_back("EDIT" + std::to_string(N));
+}
+const std::vector<ProcedureEntry>& ProceduresAndProbes() {
+  static const std::vector<ProcedureEntry> table = [] {
+    std::vector<ProcedureEntry> t = MainFormProcedures();
+    static const std::vector<std::string> names = [] {
+      std::vector<std::string> n;
+      for (int box = 1; box <= 20; ++box) n.push_back("EDIT" + std::to_string(box));
+      n.push_back("EDIT34");
+      return n;
+    }();
+    const EventProcedure probes[] = {RecordChange<1>,  RecordChange<2>,  RecordChange<3>,  RecordChange<4>,
+                                     RecordChange<5>,  RecordChange<6>,  RecordChange<7>,  RecordChange<8>,
+                                     RecordChange<9>,  RecordChange<10>, RecordChange<11>, RecordChange<12>,
+                                     RecordChange<13>, RecordChange<14>, RecordChange<15>, RecordChange<16>,
+                                     RecordChange<17>, RecordChange<18>, RecordChange<19>, RecordChange<20>,
+                                     RecordChange<34>};
+    for (std::size_t i = 0; i < names.size(); ++i) t.push_back({names[i].c_str(), EventKind::kChange, probes[i]});
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 class AlmanacWindowTest : public QObject {
@@ -121,11 +149,12 @@ class AlmanacWindowTest : public QObject {
   // they will be typed, Fill; then Output writes what quorvel-batch writes.
   void dialogFillsTheRowsAsTheBatchFill() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProceduresAndProbes(), &platform);
     QtFramedWindow frame(form);
     StartUp(*form);
     frame.show();
     QTest::mouseClick(form->Control("RADIO7"), Qt::LeftButton);
+    g_changes.clear();  // RADIO7 set EDIT34
     Type(*form, "EDIT32", "2027");
     qobject_cast<QComboBox*>(form->Control("COMBO2"))->setCurrentIndex(0);  // "60"
     const std::string window_file = (dir_.path() / "window.txt").string();
@@ -155,6 +184,11 @@ class AlmanacWindowTest : public QObject {
         QCOMPARE(shown[6 * row + box], form->Text("EDIT" + std::to_string(5 * row + box)));
     }
     QCOMPARE(form->Text("EDIT34"), std::string("71492"));
+    // Each box raised its change event, as typing does, in the order typed.
+    std::vector<std::string> typed;
+    for (int box = 1; box <= 20; ++box) typed.push_back("EDIT" + std::to_string(box));
+    typed.push_back("EDIT34");
+    QCOMPARE(g_changes, typed);
 
     QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
     QVERIFY(platform.messages.empty());
