@@ -1,5 +1,6 @@
 #include "batch/batch_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -110,8 +111,12 @@ std::string ParseFill(std::string_view rest, Action& action) {
   }
   if (words[0] != "star") {
     if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    if (almanac::SameName(words[0], "moon") || almanac::SameName(words[0], "sun"))
+      return "the Moon and the Sun take \"fill\" alone (the target kind tells which)";
     const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
-    if (!planet) return "no planet \"" + std::string(words[0]) + "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+    if (!planet)
+      return "no planet \"" + std::string(words[0]) +
+             "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
     action.fill.kind = FillBody::Kind::kPlanet;
     action.fill.planet = *planet;
     return {};
@@ -136,7 +141,8 @@ std::string ParseFill(std::string_view rest, Action& action) {
 
 // One non-blank, non-comment line; an empty string on success, else the reason.
 std::string ParseLine(std::string_view line, Action& action) {
-  if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4]))) return ParseFill(line.substr(4), action);
+  if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4])))
+    return ParseFill(line.substr(4), action);
   auto is_click = [&] {
     return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5]));
   };
@@ -330,7 +336,8 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
     if (action.fill_by_kind) {
       const TargetKind kind = TargetKindOf(form);
       if (kind == TargetKind::kPlanet) return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
-      if (kind == TargetKind::kFixedStar) return std::string("the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
+      if (kind == TargetKind::kFixedStar)
+        return std::string("the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
       body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
     }
     const FillPlanResult result = PlanFill(form, body);
@@ -436,7 +443,12 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
       code = kBatchBadActions;
       break;
     }
-    if (!note.empty()) err << Located(file_name, action.line, note) << '\n';
+    // A note of the fill, each of its lines located.
+    for (std::size_t start = 0; start < note.size();) {
+      const std::size_t end = std::min(note.find('\n', start), note.size());
+      err << Located(file_name, action.line, std::string_view(note).substr(start, end - start)) << '\n';
+      start = end + 1;
+    }
     dispatcher.RunPending(form);
     platform.SetAnswer(std::nullopt);
     if (dispatcher.ended() || platform.ended()) {

@@ -97,12 +97,12 @@ almanac::PlaceResult PlaceOf(const FillBody& body, double jd_tt) {
 
 // Why a user could not type `text` into `control`; empty when they could.
 std::string WhyNotTypeable(const Form& form, const std::string& control, const std::string& text) {
-  const ControlSpec* spec = FindControlSpec(control);
-  if (!spec || spec->kind != ControlKind::kTextBox) return control + " is no text box";
+  const ControlSpec* entry = FindControlSpec(control);
+  if (!entry || entry->kind != ControlKind::kTextBox) return control + " is no text box";
   if (!form.IsEnabled(control)) return control + " is disabled";
-  if (text.size() > static_cast<std::size_t>(spec->typing_limit))
+  if (text.size() > static_cast<std::size_t>(entry->typing_limit))
     return "\"" + text + "\" is longer than " + control + " takes";
-  if (spec->digits_only())
+  if (entry->digits_only())
     for (char c : text)
       if (c < '0' || c > '9') return control + " takes digits only, not \"" + text + "\"";
   return {};

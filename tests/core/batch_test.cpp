@@ -322,6 +322,7 @@ TEST_F(Batch, FillPlanetStarAndCoordinates) {
   const Outcome old = Run("EDIT32 = 1750\nfill\n");
   EXPECT_EQ(old.code, kBatchOk);
   EXPECT_NE(old.err.find("actions.txt:2: The ephemeris files cover 1800 to 2399 only"), std::string::npos) << old.err;
+  EXPECT_NE(old.err.find("\nactions.txt:2: The rows are right, but quorvel's calendar"), std::string::npos) << old.err;
 }
 
 TEST_F(Batch, FillRefusals) {
@@ -334,6 +335,7 @@ TEST_F(Batch, FillRefusals) {
       // Read with the file: nothing runs.
       {"EDIT28 = x\nfill vulcan\n", 2, "no planet \"vulcan\"", true},
       {"EDIT28 = x\nfill mars venus\n", 2, "cannot read \"fill mars venus\"", true},
+      {"EDIT28 = x\nfill Moon\n", 2, "the Moon and the Sun take \"fill\" alone", true},
       {"EDIT28 = x\nfill star Nosuch\n", 2, "no star \"Nosuch\" in the catalogue", true},
       {"EDIT28 = x\nfill star\n", 2, "names no star", true},
       {"EDIT28 = x\nfill star 24:00:00 +10:00:00\n", 2, "right ascension \"24:00:00\"", true},
