@@ -328,8 +328,7 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
   std::string analytic_dates;
   for (int row = 0; row < kRows; ++row) {
     if (star && row != kDateRow) continue;
-    FillDate& date = plan.dates[row];
-    date.used = true;
+    const FillDate& date = plan.dates[row];
     std::string why;
     const std::optional<double> jd_tt = almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
     if (!jd_tt) return Refused(ShortLabel(date.label) + ": " + why);
@@ -349,8 +348,8 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
   if (day_count_off)
     plan.note += std::string(plan.note.empty() ? "" : "\n") +
                  "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
-                 "before 1900 March 1 or after 2100 February 28 the output run's sidereal time is a day "
-                 "off for each of them, and its directions about 1 degree.";
+                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
+                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
 
   for (int row = 0; row < kRows; ++row) {
     if (!plan.rows[row]) continue;
