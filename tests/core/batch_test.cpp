@@ -1,6 +1,7 @@
 // The batch front end: action files played on the in-memory form through the
 // real event procedures, each test in its own temporary working folder (with
 // the per-user error record kept there too).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -364,6 +365,30 @@ TEST_F(Batch, FillRefusals) {
       EXPECT_EQ(rows.at("EDIT6"), "\tenabled\t-");    // no row typed
     }
   }
+}
+
+// The README's example without an almanac runs as printed: fill, place, Output.
+TEST_F(Batch, ReadmeFillExampleRuns) {
+  const std::string readme = ReadFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+  const std::size_t heading = readme.find("### No almanac at hand?");
+  ASSERT_NE(heading, std::string::npos);
+  std::istringstream in(readme.substr(heading));
+  std::string actions, line, output;
+  bool in_block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      in_block = true;
+      actions += line.substr(4) + "\n";
+      if (line.find("EDIT29 = ") != std::string::npos) output = line.substr(line.find("= ") + 2);
+    } else if (in_block && !line.empty()) {
+      break;
+    }
+  }
+  ASSERT_NE(actions.find("\nfill\n"), std::string::npos) << actions;
+  const Outcome outcome = Run(actions);
+  EXPECT_EQ(outcome.code, kBatchOk) << outcome.err;
+  const std::string bytes = ReadFile(output);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 144) << output;  // header, every 10 minutes
 }
 
 }  // namespace
