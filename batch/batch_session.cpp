@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
+#include "almanac/star_catalogue.h"
 #include "procedures/program_info.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
@@ -147,8 +149,63 @@ std::string WhyNotTypeable(const ControlSpec& control, std::string_view text) {
   return {};
 }
 
+// The blank-separated words of `s`.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  while (true) {
+    s = Trim(s);
+    if (s.empty()) return words;
+    std::size_t end = 0;
+    while (end < s.size() && !IsBlank(s[end])) ++end;
+    words.push_back(s.substr(0, end));
+    s.remove_prefix(end);
+  }
+}
+
+// "fill ..." (the words after "fill"); an empty string on success.
+std::string ParseFill(std::string_view rest, Action& action) {
+  action.kind = ActionKind::kFill;
+  const std::vector<std::string_view> words = Words(rest);
+  static constexpr const char* kForms =
+      " (fill, fill PLANET, fill star NAME, fill star HH:MM:SS.S +DD:MM:SS.S [PMRA PMDEC])";
+  if (words.empty()) {
+    action.fill_by_kind = true;
+    return {};
+  }
+  if (words[0] != "star") {
+    if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    if (almanac::SameName(words[0], "moon") || almanac::SameName(words[0], "sun"))
+      return "the Moon and the Sun take \"fill\" alone (the target kind tells which)";
+    const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
+    if (!planet)
+      return "no planet \"" + std::string(words[0]) +
+             "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+    action.fill.kind = FillBody::Kind::kPlanet;
+    action.fill.planet = *planet;
+    return {};
+  }
+  if (words.size() == 1) return "\"fill star\" names no star" + std::string(kForms);
+  // Coordinates when the first word holds a colon, else a catalogue name.
+  if (words[1].find(':') == std::string_view::npos) {
+    const std::string name(Trim(Trim(rest).substr(4)));
+    const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(name);
+    if (!entry) return "no star \"" + name + "\" in the catalogue";
+    action.fill.kind = FillBody::Kind::kNamedStar;
+    action.fill.star_name = entry->name;
+    return {};
+  }
+  std::string why;
+  const std::optional<almanac::CatalogueStar> star = ParseStarCoordinates(Trim(rest).substr(4), &why);
+  if (!star) return why + std::string(kForms);
+  action.fill.kind = FillBody::Kind::kCatalogueStar;
+  action.fill.star = *star;
+  return {};
+}
+
 // One non-blank, non-comment line; an empty string on success, else the reason.
 std::string ParseLine(std::string_view line, Action& action) {
+  if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4])))
+    return ParseFill(line.substr(4), action);
   auto is_click = [&] {
     return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5]));
   };
@@ -364,7 +421,22 @@ void Dump(const MemoryForm& form, std::ostream& out) {
 // Plays one action on the form, as the user would: queues its event.  Returns
 // why a user could not do it (a disabled control), else nothing.
 std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
-                                 BatchPlatform& platform) {
+                                 BatchPlatform& platform, std::string& note) {
+  if (action.kind == ActionKind::kFill) {
+    FillBody body = action.fill;
+    if (action.fill_by_kind) {
+      const TargetKind kind = TargetKindOf(form);
+      if (kind == TargetKind::kPlanet) return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
+      if (kind == TargetKind::kFixedStar)
+        return std::string("the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
+      body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
+    }
+    const FillPlanResult result = PlanFill(form, body);
+    if (!result.plan) return result.error;
+    note = result.plan->note;
+    ApplyFill(form, *result.plan);  // each box raises its change event as typing does
+    return std::nullopt;
+  }
   ControlState& c = form.Control(action.control);
   if (!c.enabled) {
     const char* verb = action.kind == ActionKind::kClick ? "click" : action.kind == ActionKind::kType
@@ -380,6 +452,8 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
       for (std::size_t i = 0; i < c.items.size(); ++i)
         if (c.items[i] == action.value) form.SetSelectedIndex(action.control, static_cast<int>(i));
       queue.Post(action.control, EventKind::kChange);
+      break;
+    case ActionKind::kFill:
       break;
     case ActionKind::kClick:
       if (c.kind == ControlKind::kRadioButton) {
@@ -480,10 +554,17 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
 
   for (const Action& action : actions) {
     if (code != kBatchOk) break;
-    if (std::optional<std::string> refused = Apply(action, form, queue, platform)) {
+    std::string note;
+    if (std::optional<std::string> refused = Apply(action, form, queue, platform, note)) {
       err << Located(file_name, action.line, *refused) << '\n';
       code = kBatchBadActions;
       break;
+    }
+    // A note of the fill, each of its lines located.
+    for (std::size_t start = 0; start < note.size();) {
+      const std::size_t end = std::min(note.find('\n', start), note.size());
+      err << Located(file_name, action.line, std::string_view(note).substr(start, end - start)) << '\n';
+      start = end + 1;
     }
     dispatcher.RunPending(form);
     platform.SetAnswer(std::nullopt);

@@ -1,4 +1,5 @@
-// quorvel: one window, MAINFORM; everything else happens in its event procedures.
+// quorvel: one window, MAINFORM, under its menu bar; everything else happens
+// in its event procedures.
 #include <QApplication>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "gui/qt_command_line.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
@@ -29,12 +31,13 @@ int main(int argc, char** argv) {
   qv::RestoreMessageHandler();
   qv::ResetFpu();
 
-  qv::QtMainWindow window;
-  window.show();
+  auto* window = new qv::QtMainWindow;
+  qv::QtFramedWindow frame(window);  // owns the form from here on
+  frame.show();
   try {
-    qv::StartUp(window);
+    qv::StartUp(*window);
   } catch (const qv::RuntimeError& error) {
-    qv::ReportRuntimeError(window, error);
+    qv::ReportRuntimeError(*window, error);
     return 0;
   }
   // Closing the window ends the program (the last window closed quits).

@@ -15,8 +15,8 @@ declare -A may_include=(
   [astro]="runtime"
   [almanac]="astro runtime"
   [form]="runtime"
-  [procedures]="form astro runtime"
-  [batch]="procedures form runtime"
+  [procedures]="form astro almanac runtime"
+  [batch]="procedures form almanac runtime"
   [plot]="runtime"
   [gui]="plot procedures form astro almanac runtime"
 )

@@ -11,7 +11,7 @@ packages=("$build"/quorvel_*.deb)
 deb=${packages[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 qt6-qpa-plugins fonts-liberation \
-               fonts-ipafont-gothic; do
+               fonts-ipafont-gothic libswe2.0 liberfa1 swe-basic-data; do
   if [[ ! ", $depends," =~ ", $package"[\ ,] ]]; then
     echo "package check: Depends of $deb does not name $package: $depends" >&2
     exit 1

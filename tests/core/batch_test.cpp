@@ -1,6 +1,7 @@
 // The batch front end: action files played on the in-memory form through the
 // real event procedures, each test in its own temporary working folder (with
 // the per-user error record kept there too).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -405,6 +406,114 @@ TEST_F(Batch, FailedWriteOfTheOutputIsReported) {
     EXPECT_EQ(BatchMain(c.arguments, out, err), kBatchBadActions);
     EXPECT_EQ(err.str(), "quorvel-batch: cannot write standard output\n");
   }
+}
+
+// "fill" types the rows as a user would: the same actions with the filled
+// texts typed by hand write the same output file.
+TEST_F(Batch, FillTypesTheRowsAsAUserWould) {
+  const std::string place = "EDIT32 = 2026\nCOMBO1 = Mar\nEDIT33 = 20\nclick RADIO2\n";
+  const Outcome filled = Run(place + "fill\nEDIT29 = filled.txt\nclick BUTTON3\n", true);
+  ASSERT_EQ(filled.code, kBatchOk) << filled.err;
+  EXPECT_EQ(filled.err, "");
+  std::map<std::string, std::string> rows = Dumped(filled.out);
+  std::string typed = place;
+  for (int box = 1; box <= 20; ++box) {
+    const std::string name = "EDIT" + std::to_string(box);
+    const std::string text = rows[name].substr(0, rows[name].find('\t'));
+    ASSERT_FALSE(text.empty()) << name;
+    typed += name + " = " + text + "\n";
+  }
+  EXPECT_EQ(rows["EDIT34"], " 696000\tenabled\t-");  // the Sun's radius, as RADIO2 set it
+  EXPECT_EQ(rows["EDIT6"].substr(0, 3), "23\t");      // the Sun just before 0h at the equinox
+  EXPECT_EQ(rows["EDIT8"].substr(0, 3), "-0\t");
+  const Outcome by_hand = Run(typed + "EDIT29 = typed.txt\nclick BUTTON3\n");
+  ASSERT_EQ(by_hand.code, kBatchOk) << by_hand.err;
+  const std::string bytes = ReadFile("filled.txt");
+  EXPECT_GT(bytes.size(), 1000u);
+  EXPECT_TRUE(bytes == ReadFile("typed.txt"));
+}
+
+TEST_F(Batch, FillPlanetStarAndCoordinates) {
+  const Outcome mars = Run("click RADIO7\nfill Mars\n", true);
+  ASSERT_EQ(mars.code, kBatchOk) << mars.err;
+  EXPECT_EQ(Dumped(mars.out)["EDIT34"], "3396.19\tenabled\t-");
+  const Outcome sirius = Run("click RADIO3\nfill star Sirius\n", true);
+  ASSERT_EQ(sirius.code, kBatchOk) << sirius.err;
+  const Outcome coords = Run("click RADIO3\nfill star 06:45:08.917 -16:42:58.02 -546.01 -1223.07\n", true);
+  ASSERT_EQ(coords.code, kBatchOk) << coords.err;
+  for (const char* box : {"EDIT6", "EDIT7", "EDIT8", "EDIT9"})
+    EXPECT_EQ(Dumped(sirius.out)[box], Dumped(coords.out)[box]) << box;
+  EXPECT_EQ(Dumped(coords.out)["EDIT1"], "\tdisabled\t-");
+  // Outside the data files the analytic ephemeris serves: told, not refused.
+  const Outcome old = Run("EDIT32 = 1750\nfill\n");
+  EXPECT_EQ(old.code, kBatchOk);
+  EXPECT_NE(old.err.find("actions.txt:2: The ephemeris files cover 1800 to 2399 only"), std::string::npos) << old.err;
+  EXPECT_NE(old.err.find("\nactions.txt:2: The rows are right, but quorvel's calendar"), std::string::npos) << old.err;
+}
+
+TEST_F(Batch, FillRefusals) {
+  struct Case {
+    const char* actions;
+    int line;
+    const char* reason;
+    bool bad_line;  // refused as the file is read
+  } cases[] = {
+      // Read with the file: nothing runs.
+      {"EDIT28 = x\nfill vulcan\n", 2, "no planet \"vulcan\"", true},
+      {"EDIT28 = x\nfill mars venus\n", 2, "cannot read \"fill mars venus\"", true},
+      {"EDIT28 = x\nfill Moon\n", 2, "the Moon and the Sun take \"fill\" alone", true},
+      {"EDIT28 = x\nfill star Nosuch\n", 2, "no star \"Nosuch\" in the catalogue", true},
+      {"EDIT28 = x\nfill star\n", 2, "names no star", true},
+      {"EDIT28 = x\nfill star 24:00:00 +10:00:00\n", 2, "right ascension \"24:00:00\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42\n", 2, "declination \"-16:42\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:60:00\n", 2, "declination \"-16:60:00\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42:58 -546\n", 2, "both proper motions or none", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42:58 a b\n", 2, "are not two numbers", true},
+      // Refused when played, after the actions before it.
+      {"EDIT28 = x\nclick RADIO7\nfill\n", 3, "the target kind is \"Planet\"", false},
+      {"EDIT28 = x\nfill mars\n", 2, "Mars does not fit the target kind \"Moon\"", false},
+      {"EDIT28 = x\nclick RADIO7\nfill star Vega\n", 3, "Vega does not fit the target kind \"Planet\"", false},
+      {"EDIT28 = x\nEDIT32 = 3500\nfill\n", 3, "the date is outside the ephemeris", false},
+      {"EDIT28 = x\nEDIT32 = 2100\nCOMBO1 = Feb\nEDIT33 = 28\nfill\n", 5, "2100/Feb/29th is no Gregorian date", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actions);
+    const Outcome outcome = Run(c.actions, true);
+    EXPECT_EQ(outcome.code, kBatchBadActions);
+    EXPECT_NE(outcome.err.find("actions.txt:" + std::to_string(c.line) + ": "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    const std::map<std::string, std::string> rows = Dumped(outcome.out);
+    if (c.bad_line) {
+      EXPECT_EQ(outcome.out, "");  // a bad line: nothing runs
+    } else {
+      EXPECT_EQ(rows.at("EDIT28"), "x\tenabled\t-");  // the actions before it ran
+      EXPECT_EQ(rows.at("EDIT6"), "\tenabled\t-");    // no row typed
+    }
+  }
+}
+
+// The README's example without an almanac runs as printed: fill, place, Output.
+TEST_F(Batch, ReadmeFillExampleRuns) {
+  const std::string readme = ReadFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+  const std::size_t heading = readme.find("### No almanac at hand?");
+  ASSERT_NE(heading, std::string::npos);
+  std::istringstream in(readme.substr(heading));
+  std::string actions, line, output;
+  bool in_block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      in_block = true;
+      actions += line.substr(4) + "\n";
+      if (line.find("EDIT29 = ") != std::string::npos) output = line.substr(line.find("= ") + 2);
+    } else if (in_block && !line.empty()) {
+      break;
+    }
+  }
+  ASSERT_NE(actions.find("\nfill\n"), std::string::npos) << actions;
+  const Outcome outcome = Run(actions);
+  EXPECT_EQ(outcome.code, kBatchOk) << outcome.err;
+  const std::string bytes = ReadFile(output);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 144) << output;  // header, every 10 minutes
 }
 
 }  // namespace
