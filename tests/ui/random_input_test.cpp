@@ -1,12 +1,14 @@
 // Random clicks and keys in the real window, with the real Qt dialogs and
-// message boxes answered at random: nothing hangs or crashes, and every end
+// message boxes answered at random (each answer first leaves fault flags, as
+// the toolkit's own arithmetic may): nothing hangs or crashes, and every end
 // of the program through the error report is one the inputs explain.
 //
-// "Explained" is checked by replay: before each user action the whole form is
-// noted; when the action ends the program, the procedures that ran are played
-// again on an in-memory form in the noted state (with the same dialog
-// answers), and must raise the same error at the same statement.  A fault
-// that came from the toolkit rather than the inputs cannot be replayed.
+// "Explained" is checked by replay: before each event procedure runs, the whole
+// form (the user's typing included) and the output folder are noted; when the
+// procedure ends the program, it is played again on an in-memory form in the
+// noted state (with the same dialog answers), and must raise the same error at
+// the same statement.  A fault that came from the toolkit rather than the
+// inputs cannot be replayed.
 //
 // QUORVEL_MONKEY_SECONDS sets how long it runs (3 s by default), and
 // QUORVEL_MONKEY_SEED the seed (1 by default).
@@ -53,12 +55,56 @@ namespace {
 using namespace qv;
 namespace fs = std::filesystem;
 
-// The procedures that ran during the current user action, by table index.
-std::vector<std::size_t> g_ran;
+// Leaves FE_INVALID and FE_DIVBYZERO set, as stray toolkit arithmetic would.
+void LeaveFaultFlags() {
+  volatile double zero = 0.0;
+  volatile double quotient = zero / zero;
+  volatile double infinite = 1.0 / zero;
+  (void)quotient;
+  (void)infinite;
+}
+
+struct Noted {
+  std::string text;
+  bool enabled;
+  bool on;
+  int selected;
+};
+
+std::vector<std::pair<std::string, Noted>> NoteForm(Form& window) {
+  std::vector<std::pair<std::string, Noted>> noted;
+  for (const ControlSpec& c : MainFormControls()) {
+    Noted n{c.kind == ControlKind::kDropDownList ? "" : window.Text(c.name), window.IsEnabled(c.name),
+            window.State(c.name) == 1, -1};
+    if (c.kind == ControlKind::kDropDownList) n.selected = window.SelectedIndex(c.name);
+    noted.emplace_back(c.name, n);
+  }
+  return noted;
+}
+
+std::set<fs::path> Listing(const fs::path& folder) {
+  std::set<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path());
+  return names;
+}
+
+// The last event procedure to start: its table index, the form and the
+// output folder as it found them, and the dialog answers it got.
+struct LastProcedure {
+  std::size_t index = 0;
+  std::vector<std::pair<std::string, Noted>> form;
+  std::set<fs::path> folder;
+  std::vector<std::string> answers;
+};
+LastProcedure g_last;
+fs::path g_folder;
 
 template <std::size_t I>
 void Logged(Form& form) {
-  g_ran.push_back(I);
+  g_last.index = I;
+  g_last.form = NoteForm(form);
+  g_last.folder = Listing(g_folder);
+  g_last.answers.clear();
   MainFormProcedures()[I].procedure(form);
 }
 
@@ -80,16 +126,15 @@ const std::vector<ProcedureEntry>& Table() {
 // The Qt platform, with the dialogs' answers and the report noted.
 class RecordingPlatform : public Platform {
  public:
-  std::vector<std::string> answers;  // of the current action
   std::string report;                // text of the error report, once shown
 
   std::string OpenFileDialog(const FileDialogOptions& options) override {
-    answers.push_back(qt_.OpenFileDialog(options));
-    return answers.back();
+    g_last.answers.push_back(qt_.OpenFileDialog(options));
+    return g_last.answers.back();
   }
   std::string SaveFileDialog(const FileDialogOptions& options) override {
-    answers.push_back(qt_.SaveFileDialog(options));
-    return answers.back();
+    g_last.answers.push_back(qt_.SaveFileDialog(options));
+    return g_last.answers.back();
   }
   void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon,
                    bool help_button) override {
@@ -103,30 +148,6 @@ class RecordingPlatform : public Platform {
  private:
   QtPlatform qt_{nullptr};
 };
-
-struct Noted {
-  std::string text;
-  bool enabled;
-  bool on;
-  int selected;
-};
-
-std::vector<std::pair<std::string, Noted>> NoteForm(QtMainWindow& window) {
-  std::vector<std::pair<std::string, Noted>> noted;
-  for (const ControlSpec& c : MainFormControls()) {
-    Noted n{c.kind == ControlKind::kDropDownList ? "" : window.Text(c.name), window.IsEnabled(c.name),
-            window.State(c.name) == 1, -1};
-    if (c.kind == ControlKind::kDropDownList) n.selected = window.SelectedIndex(c.name);
-    noted.emplace_back(c.name, n);
-  }
-  return noted;
-}
-
-std::set<fs::path> Listing(const fs::path& folder) {
-  std::set<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path());
-  return names;
-}
 
 }  // namespace
 
@@ -146,8 +167,10 @@ class RandomInputTest : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == answering_) return;
     answering_ = modal;
+    ++answered_;
     QPointer<QWidget> target(modal);
     std::function<void()> answer;
+    int delay = 0;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (Below(4) == 0) {
         answer = [target] {
@@ -163,12 +186,18 @@ class RandomInputTest : public QObject {
           chosen = dir_.path() / ("chosen" + std::to_string(Below(1000000)) + ".txt");
         }
         const QString name = QString::fromStdString(chosen.string());
+        // The dialog lists a folder in the background and refuses a name it
+        // has not listed yet: the name is chosen now, the dialog accepted a
+        // little later.
+        dialog->setDirectory(QString::fromStdString(chosen.parent_path().string()));
+        dialog->selectFile(name);
         answer = [target, name] {
           auto* file_dialog = qobject_cast<QFileDialog*>(target.data());
           if (!file_dialog) return;
           file_dialog->selectFile(name);
           static_cast<QDialog*>(file_dialog)->accept();  // QFileDialog::accept, by its base
         };
+        delay = 150;
       }
     } else if (qobject_cast<QDialog*>(modal)) {
       answer = [target] {
@@ -179,12 +208,14 @@ class RandomInputTest : public QObject {
         if (target) target->close();
       };
     }
-    QTimer::singleShot(0, this, [this, answer] {
+    QTimer::singleShot(delay, this, [this, answer] {
       answering_ = nullptr;
+      LeaveFaultFlags();  // as the toolkit's own arithmetic in a dialog may
       answer();
     });
   }
   QPointer<QWidget> answering_;
+  int answered_ = 0;
 
   // One random user action on the window.
   void Act(QtMainWindow& window) {
@@ -222,15 +253,14 @@ class RandomInputTest : public QObject {
     }
   }
 
-  // Plays the procedures of the last action again on an in-memory form in
-  // the noted state; returns the report line of the error they raise.
-  std::string Replay(const std::vector<std::pair<std::string, Noted>>& noted,
-                     const std::vector<std::string>& answers) {
+  // Plays the last procedure again on an in-memory form in the state it
+  // found; returns the report line of the error it raises.
+  std::string Replay() {
     testing::FakePlatform platform;
-    platform.dialog_answers.assign(answers.begin(), answers.end());
+    platform.dialog_answers.assign(g_last.answers.begin(), g_last.answers.end());
     MemoryForm form(platform, nullptr);
     AddMainFormControls(form);
-    for (const auto& [name, n] : noted) {
+    for (const auto& [name, n] : g_last.form) {
       ControlState& state = form.Control(name);
       if (state.kind != ControlKind::kDropDownList) state.text = n.text;
       state.enabled = n.enabled;
@@ -239,7 +269,7 @@ class RandomInputTest : public QObject {
     }
     ResetFpu();
     try {
-      for (std::size_t index : g_ran) Table()[index].procedure(form);
+      MainFormProcedures()[g_last.index].procedure(form);
     } catch (const RuntimeError& error) {
       CloseFiles({});
       return ReportLine(error);
@@ -256,6 +286,7 @@ class RandomInputTest : public QObject {
     testing::ScopedEnvironment config("XDG_CONFIG_HOME", (dir_.path() / "config").string());
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir_.path());
+    g_folder = dir_.path();
     ::mkfifo("pipe.ini", 0600);
     std::ofstream("odd.ini", std::ios::binary)
         << "0,0\r\n0,0\r\n0,0\r\nX,9e9,-1e30\r\n-,-\r\n1e30,-7\r\n";
@@ -274,20 +305,15 @@ class RandomInputTest : public QObject {
       window.show();
       ++windows;
       while (!window.ended() && std::chrono::steady_clock::now() < until) {
-        const auto noted = NoteForm(window);
-        const std::set<fs::path> before = Listing(dir_.path());
-        g_ran.clear();
-        platform.answers.clear();
         Act(window);
         ++actions;
         if (!window.ended()) continue;
         ++ends;
-        // Files the action made are taken away, so the replay meets the
-        // folder as the action did.
-        const std::vector<std::string> answers = platform.answers;
+        // Files the procedure made are taken away, so the replay meets the
+        // folder as the procedure did.
         for (const fs::path& path : Listing(dir_.path()))
-          if (!before.count(path) && !fs::is_directory(path)) fs::remove(path);
-        const std::string replayed = Replay(noted, answers);
+          if (!g_last.folder.count(path) && !fs::is_directory(path)) fs::remove(path);
+        const std::string replayed = Replay();
         QVERIFY2(platform.report.rfind(replayed, 0) == 0,
                  qPrintable(QString("the window reported '%1', the inputs explain '%2'")
                                 .arg(QString::fromStdString(platform.report),
@@ -295,7 +321,8 @@ class RandomInputTest : public QObject {
       }
     }
     fs::current_path(old_cwd);
-    qInfo("%d actions in %d windows, %d ends through the error report", actions, windows, ends);
+    qInfo("%d actions in %d windows, %d dialogs and message boxes answered, %d ends through the error report",
+          actions, windows, answered_, ends);
     QVERIFY(actions > 0);
   }
 };
