@@ -6,25 +6,49 @@
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "runtime/picture.h"
+#include "runtime/picture_layout.h"
 
 namespace qv {
 namespace {
 
-void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+// Where the pieces of a data line go.  FileLine writes each piece to the
+// output file as it comes, through the picture statements; TextLine appends
+// the same bytes to a text (a line computed ahead of its turn, handed to the
+// file later).  Both lay a number out with the same picture routines, so the
+// bytes cannot differ.
+struct FileLine {
+  void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+  // A stored value in its picture.
+  void Field(std::string_view picture, float value) {
+    SetPicture(kOutputFileNumber, picture);
+    WritePictureSingle(value, Ending::kNone);
+    ReleasePicture();
+  }
+  // The wide value of an expression in its picture.
+  void ComputedField(std::string_view picture, Wide value) {
+    SetPicture(kOutputFileNumber, picture);
+    WritePictureWide(value, Ending::kNone);
+    ReleasePicture();
+  }
+  void End() { WriteText(kOutputFileNumber, "", Ending::kLineEnd); }
+};
 
-// A stored value in its picture.
-void Field(std::string_view picture, float value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureSingle(value, Ending::kNone);
-  ReleasePicture();
-}
+struct TextLine {
+  std::string& out;
+  std::size_t start;  // where the line begins in `out`: its column 0
 
-// The wide value of an expression in its picture.
-void ComputedField(std::string_view picture, Wide value) {
-  SetPicture(kOutputFileNumber, picture);
-  WritePictureWide(value, Ending::kNone);
-  ReleasePicture();
-}
+  void Text(std::string_view text) { out.append(text); }
+  void Field(std::string_view picture, float value, std::source_location where = std::source_location::current()) {
+    AppendPictureValue(picture, 0, Column(), W(value), 6, where, out);
+  }
+  void ComputedField(std::string_view picture, Wide value,
+                     std::source_location where = std::source_location::current()) {
+    AppendPictureValue(picture, 0, Column(), Checked(value, where), 15, where, out);
+  }
+  void End() { out.append("\r\n", 2); }
+  // Data line pieces hold no tab, CR or LF: the column is the length so far.
+  int Column() const { return static_cast<int>(out.size() - start); }
+};
 
 // "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
 // the month name string.
@@ -37,87 +61,100 @@ std::string_view MonthName(float month) {
 // Cotangent of the elevation, or a placeholder: below the horizon, too high
 // to be of use (above 60 degrees), or too low for the field (below 0.575
 // degrees the cotangent exceeds 99.64).
-void CotangentField(float elevation) {
+template <class Line>
+void CotangentField(Line& line, float elevation) {
   const float pi = Shared().pi;
   if (elevation < 0) {
-    Text("--.--");
+    line.Text("--.--");
   } else if (elevation > 60) {
-    Text("**.**");
+    line.Text("**.**");
   } else if (W(elevation) < W(0.575f)) {
-    Text("++.++");
+    line.Text("++.++");
   } else {
-    ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
+    line.ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
   }
+}
+
+template <class Line>
+void DataLine(Line& line, const RecordValues& v, const RecordLayout& layout) {
+  line.Text(MonthName(v.month));
+  line.Text("/");
+  line.Field("##", v.day);
+  line.Text(",");
+  line.Field("##", v.hour);
+  line.Text("h");
+  line.Field("##", v.minute);
+  line.Text("m:Drct");
+  line.Field("+###.##", v.direction);
+  line.Text("deg,Elev");
+  line.Field("+##.##", v.elevation);
+  line.Text("deg,Cot");
+  CotangentField(line, v.elevation);
+
+  if (!layout.fixed_star) {
+    line.Text(",Diam");
+    if (layout.diameter_degree) {
+      line.ComputedField("#.###", Checked(W(v.semi_diameter) * 2));
+      line.Text("deg");
+    }
+    if (layout.diameter_arcmin) {
+      line.ComputedField("##.##", Checked(W(v.semi_diameter) * 120));
+      line.Text("arm");
+    }
+    if (layout.diameter_arcsec) {
+      line.ComputedField("##.##", Checked(W(v.semi_diameter) * 7200));
+      line.Text("ars");
+    }
+  }
+
+  if (layout.refraction_group) {
+    line.Text(",Refr");
+    if (v.refraction == -1) {
+      line.Text("--.-----");
+    } else {
+      line.ComputedField("##.##", Checked(W(v.refraction) * 60));
+      line.Text("arm");
+    }
+  } else if (!layout.fixed_star) {
+    line.Text(",Dist");
+    if (layout.moon) {
+      line.Field("######", v.distance);
+      line.Text("km");
+    } else {
+      line.ComputedField("###.##", Checked(W(v.distance) / W(Shared().au)));
+      line.Text("AU");
+    }
+  }
+  line.End();
 }
 
 }  // namespace
 
 void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
                        float longitude_minutes, std::string_view comment) {
-  Text("#");
-  Text(":Lati=");
-  Field("+##", latitude_degrees);
-  Text("deg");
-  Field("##.#", latitude_minutes);
-  Text("',Long=");
-  Field("+###", longitude_degrees);
-  Text("deg");
-  Field("##.#", longitude_minutes);
+  FileLine file;
+  file.Text("#");
+  file.Text(":Lati=");
+  file.Field("+##", latitude_degrees);
+  file.Text("deg");
+  file.Field("##.#", latitude_minutes);
+  file.Text("',Long=");
+  file.Field("+###", longitude_degrees);
+  file.Text("deg");
+  file.Field("##.#", longitude_minutes);
   WriteText(kOutputFileNumber, "'", Ending::kLineEnd);
-  Text("#");
+  file.Text("#");
   WriteText(kOutputFileNumber, comment, Ending::kLineEnd);
 }
 
-void WriteOutputLine(const RecordValues& v, const RecordLayout& layout) {
-  Text(MonthName(v.month));
-  Text("/");
-  Field("##", v.day);
-  Text(",");
-  Field("##", v.hour);
-  Text("h");
-  Field("##", v.minute);
-  Text("m:Drct");
-  Field("+###.##", v.direction);
-  Text("deg,Elev");
-  Field("+##.##", v.elevation);
-  Text("deg,Cot");
-  CotangentField(v.elevation);
+void WriteOutputLine(const RecordValues& values, const RecordLayout& layout) {
+  FileLine file;
+  DataLine(file, values, layout);
+}
 
-  if (!layout.fixed_star) {
-    Text(",Diam");
-    if (layout.diameter_degree) {
-      ComputedField("#.###", Checked(W(v.semi_diameter) * 2));
-      Text("deg");
-    }
-    if (layout.diameter_arcmin) {
-      ComputedField("##.##", Checked(W(v.semi_diameter) * 120));
-      Text("arm");
-    }
-    if (layout.diameter_arcsec) {
-      ComputedField("##.##", Checked(W(v.semi_diameter) * 7200));
-      Text("ars");
-    }
-  }
-
-  if (layout.refraction_group) {
-    Text(",Refr");
-    if (v.refraction == -1) {
-      Text("--.-----");
-    } else {
-      ComputedField("##.##", Checked(W(v.refraction) * 60));
-      Text("arm");
-    }
-  } else if (!layout.fixed_star) {
-    Text(",Dist");
-    if (layout.moon) {
-      Field("######", v.distance);
-      Text("km");
-    } else {
-      ComputedField("###.##", Checked(W(v.distance) / W(Shared().au)));
-      Text("AU");
-    }
-  }
-  WriteText(kOutputFileNumber, "", Ending::kLineEnd);
+void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out) {
+  TextLine text{out, out.size()};
+  DataLine(text, values, layout);
 }
 
 }  // namespace qv

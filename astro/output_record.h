@@ -8,6 +8,7 @@
 // "--.-----" are plain text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace qv {
@@ -44,6 +45,12 @@ struct RecordValues {
   float distance = 0;       // km
 };
 
+// Writes the data line of one moment to the output file.
 void WriteOutputLine(const RecordValues& values, const RecordLayout& layout);
+
+// Appends the same bytes, CR LF included, to `out`, for a line computed
+// before its turn in the file.  Errors as the picture layout raises them;
+// the caller that sees one computes the line again with WriteOutputLine.
+void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out);
 
 }  // namespace qv

@@ -29,9 +29,12 @@ void RefractionStep(float& elevation, float& refraction) {
   elevation = Store(W(elevation) + W(refraction));
 }
 
-void SizeStep(const Vector3& w, float radius, float& distance, float& semi_diameter) {
+void SizeStep(const Vector3& w, float radius, float& distance, float& semi_diameter,
+              const Squares* squares) {
   const float pi = Shared().pi;
-  distance = Store(Sqrt(PowerValue(W(w.x), 2) + PowerValue(W(w.y), 2) + PowerValue(W(w.z), 2)));
+  const Squares own = squares ? Squares{} : SquaresOf(w);
+  const Squares& sq = squares ? *squares : own;
+  distance = Store(Sqrt(sq.x2 + sq.y2 + sq.z2));
   const float q = Store(W(radius) / W(distance));
   semi_diameter = Store(Atan(W(q) / Sqrt(1 - PowerValue(W(q), 2))) / W(pi) * 180);
 }

@@ -31,6 +31,9 @@ void RefractionStep(float& elevation, float& refraction);
 //   semi_diameter  asin(R / D) as atan(q / sqrt(1 - q^2)), degrees
 //
 // Note: R >= D makes 1 - q^2 <= 0, a numeric fault (run-time error 5 or 11).
-void SizeStep(const Vector3& w, float radius, float& distance, float& semi_diameter);
+// `squares`: SquaresOf(w) when the caller takes them once for this and the
+// elevation; null: taken here.
+void SizeStep(const Vector3& w, float radius, float& distance, float& semi_diameter,
+              const Squares* squares = nullptr);
 
 }  // namespace qv
