@@ -1,0 +1,357 @@
+// The ways an output run can spread its moments give the same file and the
+// same run-time error: a test at every store (the numeric model as it is
+// written), the flags read once per moment on one thread, blocks of moments
+// on worker threads (blocks of a few moments, so that small runs cross many
+// block edges), and with and without the values taken once per run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "astro/shared_constants.h"
+#include "form/memory_form.h"
+#include "procedures/output_run.h"
+#include "procedures/procedures.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run leaves: the file's bytes (closed as the error report closes it)
+// and the report of its run-time error, if any.
+struct Outcome {
+  bool file = false;
+  std::string bytes;
+  int error = 0;
+  std::string module;
+  unsigned line = 0;
+};
+
+std::string Describe(const Outcome& o) {
+  return (o.file ? std::to_string(o.bytes.size()) + " bytes" : std::string("no file")) +
+         ", error " + std::to_string(o.error) + " at " + o.module + ":" + std::to_string(o.line);
+}
+
+// The plain way: a test at every store, nothing taken once per run, one thread.
+OutputRunTuning Plain() {
+  OutputRunTuning t;
+  t.test_each_store = true;
+  t.reuse = false;
+  t.threads = 1;
+  return t;
+}
+
+// Worker threads for any run, `block` moments per block.
+OutputRunTuning Blocks(int threads, std::size_t block, bool reuse = true) {
+  OutputRunTuning t;
+  t.threads = threads;
+  t.parallel_from = 0;
+  t.block_moments = block;
+  t.blocks_per_thread = 2;
+  t.reuse = reuse;
+  return t;
+}
+
+OutputRunTuning OneThread(bool reuse) {
+  OutputRunTuning t;
+  t.threads = 1;
+  t.reuse = reuse;
+  return t;
+}
+
+class OutputRunModes : public ::testing::Test {
+ public:
+  OutputRunModes() : form_(platform_, nullptr) {}
+
+  void SetUp() override {
+    ResetFpu();
+    SetSharedConstants();
+    for (int i = 1; i <= 34; ++i) form_.Add("EDIT" + std::to_string(i), Of(ControlKind::kTextBox));
+    ControlState months = Of(ControlKind::kDropDownList);
+    months.items = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    months.selected = 11;
+    form_.Add("COMBO1", months);
+    ControlState steps = Of(ControlKind::kDropDownList);
+    steps.items = {"60", "30", "20", "15", "12", "10", "6", "5", "4", "3", "2", "1"};
+    form_.Add("COMBO2", steps);
+    for (int i = 1; i <= 10; ++i) form_.Add("RADIO" + std::to_string(i), Of(ControlKind::kRadioButton));
+    form_.Add("CHECK1", Of(ControlKind::kCheckBox));
+    form_.Add("CHECK2", Of(ControlKind::kCheckBox));
+    output_ = dir_.path() / "run.txt";
+    Set("EDIT29", output_.string());
+    // The place and Date of the worked examples.
+    for (const auto& [box, text] : {std::pair{"EDIT32", "2008"}, {"EDIT33", "31"}, {"EDIT21", "1"},
+                                    {"EDIT30", "+9"}, {"EDIT31", "00"}, {"EDIT23", "+135"},
+                                    {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"},
+                                    {"EDIT27", "0"}})
+      Set(box, text);
+    Step("60");
+  }
+
+  void TearDown() override {
+    SetOutputRunTuning(OutputRunTuning{});
+    CloseFiles({});
+  }
+
+  static ControlState Of(ControlKind kind) {
+    ControlState state;
+    state.kind = kind;
+    return state;
+  }
+  void Set(const std::string& box, const std::string& text) { form_.Control(box).text = text; }
+  void Row(int j, const char* h, const char* m, const char* d, const char* dm, const char* dist) {
+    const char* texts[] = {h, m, d, dm, dist};
+    for (int i = 0; i < 5; ++i) Set("EDIT" + std::to_string(1 + 5 * j + i), texts[i]);
+  }
+  void Radio(std::initializer_list<const char*> group, const char* on) {
+    for (const char* r : group) form_.Control(r).on = std::string(r) == on;
+  }
+  void Kind(const char* on) { Radio({"RADIO1", "RADIO2", "RADIO7", "RADIO3"}, on); }
+  void Option(const char* on) { Radio({"RADIO4", "RADIO5", "RADIO6"}, on); }
+  void Unit(const char* on) { Radio({"RADIO8", "RADIO9", "RADIO10"}, on); }
+  void On(const char* box, bool on) { form_.Control(box).on = on; }
+  void Step(const std::string& minutes) {
+    ControlState& c = form_.Control("COMBO2");
+    for (std::size_t i = 0; i < c.items.size(); ++i)
+      if (c.items[i] == minutes) c.selected = static_cast<int>(i);
+  }
+
+  void FixedStar() {
+    Kind("RADIO3");
+    Row(1, "6", "45", "-16", "43", "");
+    Option("RADIO6");
+    Unit("RADIO8");
+    On("CHECK1", true);
+    On("CHECK2", true);
+  }
+  void Moon() {
+    Kind("RADIO1");
+    Row(0, "10", "0", "+10", "0", "380000");
+    Row(1, "10", "50", "+5", "0", "381000");
+    Row(2, "11", "40", "0", "0", "382000");
+    Row(3, "12", "30", "-5", "0", "383000");
+    Set("EDIT34", "1737");
+    Option("RADIO4");
+    On("CHECK1", false);
+    On("CHECK2", false);
+    Unit("RADIO8");
+  }
+  void Sun() {
+    Kind("RADIO2");
+    Row(0, "18", "38.5", "-23", "8", "0.98331");
+    Row(1, "18", "42.9", "-23", "4", "0.98330");
+    Row(2, "18", "47.3", "-23", "0", "0.98330");
+    Row(3, "18", "51.7", "-22", "55", "0.98330");
+    Set("EDIT34", "696000");
+    Option("RADIO5");
+    On("CHECK1", false);
+    On("CHECK2", true);
+    Unit("RADIO9");
+  }
+  // The largest run the form allows: a planet over 99 days every minute.
+  void LargestRun() {
+    Kind("RADIO7");
+    Row(0, "10", "0", "+10", "0", "1.52");
+    Row(1, "10", "50", "+5", "0", "1.50");
+    Row(2, "11", "40", "0", "0", "1.48");
+    Row(3, "12", "30", "-5", "0", "1.46");
+    Set("EDIT21", "99");
+    Set("EDIT34", "3396");
+    Set("EDIT28", "benchmark");
+    Option("RADIO6");
+    Unit("RADIO9");
+    On("CHECK1", true);
+    On("CHECK2", true);
+    Step("1");
+  }
+  // The Moon coming nearer, 390000 - 10000 p km from the Earth's centre, with
+  // a radius of 384500 km: every minute, until the moment (about 14h UTC) at
+  // which the radius reaches the distance.
+  void RadiusReachesTheDistance() {
+    Moon();
+    Row(0, "10", "0", "+10", "0", "400000");
+    Row(1, "10", "50", "+5", "0", "390000");
+    Row(2, "11", "40", "0", "0", "380000");
+    Row(3, "12", "30", "-5", "0", "370000");
+    Set("EDIT34", "384500");
+    Set("EDIT21", "1");
+    Step("1");
+  }
+
+  Outcome RunWith(const OutputRunTuning& tuning) {
+    SetOutputRunTuning(tuning);
+    std::error_code ignored;
+    fs::remove(output_, ignored);
+    Outcome o;
+    try {
+      BUTTON3_ON(form_);
+    } catch (const RuntimeError& error) {
+      o.error = error.number();
+      o.module = error.module();
+      o.line = error.line();
+    }
+    CloseFiles({});  // as the error report closes every file
+    EXPECT_TRUE(platform_.messages.empty());
+    o.file = fs::exists(output_);
+    if (o.file) o.bytes = testing::ReadFile(output_);
+    return o;
+  }
+
+  // Runs the form in every way and expects each to leave what the plain way
+  // leaves; returns that.
+  Outcome ExpectAllWaysAgree(const std::vector<OutputRunTuning>& extra = {}) {
+    const Outcome plain = RunWith(Plain());
+    std::vector<OutputRunTuning> ways = {OneThread(true), OneThread(false), Blocks(3, 1),
+                                         Blocks(4, 7), Blocks(2, 64, false)};
+    ways.insert(ways.end(), extra.begin(), extra.end());
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+      const Outcome o = RunWith(ways[i]);
+      EXPECT_EQ(o.file, plain.file) << "way " << i;
+      EXPECT_TRUE(o.bytes == plain.bytes) << "way " << i << ": " << Describe(o) << " against "
+                                          << Describe(plain);
+      EXPECT_EQ(o.error, plain.error) << "way " << i;
+      EXPECT_EQ(o.module, plain.module) << "way " << i;
+      EXPECT_EQ(o.line, plain.line) << "way " << i;
+    }
+    return plain;
+  }
+
+  static std::size_t DataLines(const Outcome& o) {
+    std::size_t lines = 0;
+    for (char c : o.bytes) lines += c == '\n';
+    return lines >= 2 ? lines - 2 : 0;
+  }
+
+  testing::FakePlatform platform_;
+  MemoryForm form_;
+  testing::TempDir dir_{"quorvel-modes"};
+  fs::path output_;
+};
+
+// The worked examples and runs whose stamps leave the Date backwards and
+// forwards by several days (the date shifts taken once per shift).
+TEST_F(OutputRunModes, ExamplesAndStampsAcrossDays) {
+  struct Case {
+    const char* what;
+    void (OutputRunModes::*target)();
+    const char* zone_hours;
+    const char* zone_minutes;
+    const char* interval;
+    const char* step;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"fixed star example", &OutputRunModes::FixedStar, "+9", "00", "1", "60", 24},
+      {"moon example", &OutputRunModes::Moon, "+9", "00", "1", "60", 24},
+      {"sun example", &OutputRunModes::Sun, "+9", "00", "1", "60", 24},
+      {"sun, zone -5, 2 days", &OutputRunModes::Sun, "-5", "00", "2", "10", 288},
+      {"moon, zone -0 30", &OutputRunModes::Moon, "-0", "30", "1", "15", 96},
+      {"fixed star, zone +5 30, 3 days", &OutputRunModes::FixedStar, "+5", "30", "3", "20", 216},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (this->*c.target)();
+    Set("EDIT30", c.zone_hours);
+    Set("EDIT31", c.zone_minutes);
+    Set("EDIT21", c.interval);
+    Step(c.step);
+    const Outcome plain = ExpectAllWaysAgree();
+    EXPECT_EQ(plain.error, 0);
+    EXPECT_EQ(DataLines(plain), c.lines);
+  }
+}
+
+// A planet over its tabular interval of 10 days, in each option, with and
+// without refraction: 1440 lines, every group of the data line.
+TEST_F(OutputRunModes, PlanetOverTenDaysInEveryOption) {
+  LargestRun();
+  Set("EDIT21", "10");
+  Step("10");
+  for (const char* option : {"RADIO4", "RADIO5", "RADIO6"}) {
+    for (bool refraction : {false, true}) {
+      SCOPED_TRACE(std::string(option) + (refraction ? " refraction" : ""));
+      Option(option);
+      On("CHECK1", refraction);
+      EXPECT_EQ(DataLines(ExpectAllWaysAgree()), 1440u);
+    }
+  }
+}
+
+// Numeric faults: before the file, at the first moment, and half-way, where
+// the failing moment is also put first and last in a block.
+TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
+  Moon();
+  Set("EDIT15", "");  // a zero distance: 0 / 0 in the preparation
+  Outcome o = ExpectAllWaysAgree();
+  EXPECT_EQ(o.error, 5);
+  EXPECT_EQ(o.module, "interpolation.cpp");
+  EXPECT_FALSE(o.file);
+
+  Moon();
+  Set("EDIT21", "");  // interval 0: 0 / 0 at the first moment, after the header
+  o = ExpectAllWaysAgree();
+  EXPECT_EQ(o.error, 5);
+  EXPECT_EQ(o.module, "interpolation.cpp");
+  EXPECT_EQ(DataLines(o), 0u);
+  EXPECT_EQ(o.bytes.back(), '\x1a');
+
+  RadiusReachesTheDistance();
+  const Outcome plain = RunWith(Plain());
+  // A minute apart, q = R / D first reaches 1 exactly: q / sqrt(0) divides by zero.
+  EXPECT_EQ(plain.error, 11);
+  EXPECT_EQ(plain.module, "refraction.cpp");
+  const std::size_t failing = DataLines(plain);  // index of the failing moment
+  ASSERT_GT(failing, 700u);
+  ASSERT_LT(failing, 900u);
+  EXPECT_EQ(plain.bytes.substr(plain.bytes.size() - 3), "\r\n\x1a");
+  // The failing moment first in its block, last in its block, and in the
+  // middle of a block after several others.
+  ExpectAllWaysAgree({Blocks(2, failing), Blocks(3, failing + 1), Blocks(5, (failing + 1) / 3),
+                      Blocks(4, failing / 2 + 3)});
+}
+
+// The largest run the form allows, on the worker threads the process may use
+// and on three, against the plain way.
+TEST_F(OutputRunModes, LargestRun) {
+  LargestRun();
+  const Outcome plain = RunWith(Plain());
+  EXPECT_EQ(plain.error, 0);
+  EXPECT_EQ(DataLines(plain), 142560u);
+  for (const OutputRunTuning& way : {OutputRunTuning{}, Blocks(3, 1000)}) {
+    const Outcome o = RunWith(way);
+    EXPECT_EQ(o.error, 0);
+    EXPECT_TRUE(o.bytes == plain.bytes) << Describe(o) << " against " << Describe(plain);
+  }
+}
+
+// Deferred tests leave a fault in the flags, where the owner finds it; a test
+// at every store comes back when the object goes.
+TEST(DeferredFaultTests, LeaveTheFlagsToTheOwner) {
+  ResetFpu();
+  volatile float huge = 3e38f;
+  {
+    DeferredFaultTests deferred;
+    EXPECT_TRUE(std::isinf(Store(W(huge) * 10)));
+    EXPECT_TRUE(FaultPending());
+    ClearFaults();
+    EXPECT_FALSE(FaultPending());
+  }
+  try {
+    Store(W(huge) * 10);
+    ADD_FAILURE() << "no run-time error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), 6);
+  }
+  ResetFpu();
+}
+
+}  // namespace
+}  // namespace qv
