@@ -6,12 +6,14 @@
 // 0..12), and the leap test and the text positions go through RoundToInt.
 #include "astro/calendar.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "astro/shared_constants.h"
 #include "runtime/convert.h"
 #include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {
@@ -42,6 +44,35 @@ std::string UnsignedText(float value) {
   return text;
 }
 
+// A single holds every whole number of days up to 2^24 (about 46,000 years);
+// beyond it a month's length subtracted from the day no longer counts whole
+// days, and soon does not change the day at all.
+constexpr Wide kExactDays = 16777216.0L;
+
+// Four years of this calendar, 1461 days: any 48 consecutive months hold four
+// Februaries of four consecutive years, exactly one of them a leap year.
+constexpr Wide kFourYears = 1461;
+// A day beyond this (or below its negative) is still out of range after 48
+// more months of the walk: 1461 + twice the longest month.
+constexpr Wide kWholeCyclesFrom = 1523;
+// Whole cycles are taken at once only while the year stays a whole number a
+// single holds exactly (2^24 less the most that 11,483 cycles can add), so
+// that year + 4n is what n cycles of the walk's year + 1 would give.
+constexpr Wide kWholeCycleYears = 16000000;
+
+// Whole four-year cycles of a long walk in one step, exactly as the
+// month-by-month walk below would take them (every value a whole number of
+// days below 2^24, so each sum is exact): for a day beyond kWholeCyclesFrom,
+// n = floor((day - kWholeCyclesFrom) / 1461) + 1 cycles.  `direction` is +1
+// for a day beyond the month's end, -1 for a day below 1.
+void TakeWholeCycles(float& year, float& day, int direction) {
+  const Wide excess = direction > 0 ? W(day) : -W(day);
+  if (!(excess > kWholeCyclesFrom) || !(std::fabs(W(year)) < kWholeCycleYears)) return;
+  const Wide cycles = FloorValue((excess - kWholeCyclesFrom) / kFourYears) + 1;
+  day = Store(W(day) - direction * kFourYears * cycles);
+  year = Store(W(year) + direction * 4 * cycles);
+}
+
 }  // namespace
 
 // DATECUL -- shifts a calendar date by a whole number of days, in place.
@@ -56,10 +87,16 @@ std::string UnsignedText(float value) {
 //     while the day exceeds the month's length.  Only the step's direction
 //     brings the day into range (December 40 shifted by -1 is December 39).
 //  3. For a valid date, DayNumber(shifted) = DayNumber(date) + step.
+//  4. A day that would pass 2^24 in magnitude (the step included) is run-time
+//     error 6, overflow: the walk could no longer count whole days.
+//  5. Whole four-year cycles of a long walk are taken in one step, with the
+//     result of the month-by-month walk, so that any shift ends promptly.
 void DATECUL(float& year, float& month, float& day, float& step) {
   if (W(step) == 0) return;
+  if (!(std::fabs(W(day) + W(step)) <= kExactDays)) Fail(6, Detail(Service::kNumeric, 6));
   if (W(step) < 0) {
     day = Store(W(day) + W(step));
+    TakeWholeCycles(year, day, -1);
     while (W(day) < 1) {
       day = Store(W(day) + Offset(W(month)));
       month = Store(W(month) - 1);
@@ -74,6 +111,7 @@ void DATECUL(float& year, float& month, float& day, float& step) {
     return;
   }
   day = Store(W(day) + W(step));
+  TakeWholeCycles(year, day, +1);
   while (W(day) > MonthLength(year, month)) {
     day = Store(W(day) - MonthLength(year, month));
     month = Store(W(month) + 1);

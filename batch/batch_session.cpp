@@ -161,9 +161,18 @@ class BatchPlatform : public Platform {
     if (!answer_) return kCancelMarker;
     const fs::path path = FullPath(*answer_);
     std::error_code ec;
-    if (options.must_exist && !fs::is_regular_file(path, ec)) {
-      refusal_ = "the open dialog cannot choose " + path.string() + ": no such file";
-      return kCancelMarker;
+    // The window's open dialog takes any existing name but a folder (a FIFO
+    // or a device too: the load reads it as empty and ends in its error).
+    if (options.must_exist) {
+      const fs::file_status status = fs::status(path, ec);
+      if (!fs::exists(status)) {
+        refusal_ = "the open dialog cannot choose " + path.string() + ": no such file";
+        return kCancelMarker;
+      }
+      if (fs::is_directory(status)) {
+        refusal_ = "the open dialog cannot choose " + path.string() + ": it is a folder";
+        return kCancelMarker;
+      }
     }
     return path.string();
   }

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "gui/qt_typing_rule.h"
+#include "runtime/numeric.h"
 
 // The icon lives in a static library: its resources must be registered by hand.
 static void InitResources() { Q_INIT_RESOURCE(quorvel); }
@@ -259,6 +260,7 @@ std::string QtMainWindow::Text(std::string_view control) const {
 }
 
 void QtMainWindow::SetText(std::string_view control, std::string_view text) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit lays out and repaints
   QWidget* widget = Control(control);
   const QString value = FromUtf8(text);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -274,6 +276,7 @@ void QtMainWindow::SetText(std::string_view control, std::string_view text) {
 }
 
 void QtMainWindow::SetEnabled(std::string_view control, bool enabled) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit lays out and repaints
   Control(control)->setEnabled(enabled);
 }
 
@@ -291,6 +294,7 @@ int QtMainWindow::SelectedIndex(std::string_view control) const {
 }
 
 void QtMainWindow::SetSelectedIndex(std::string_view control, int index) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit lays out and repaints
   auto* list = qobject_cast<QComboBox*>(Control(control));
   if (!list) throw std::invalid_argument(std::string(control) + " is no list");
   if (index < -1 || index >= list->count())
@@ -307,6 +311,7 @@ std::string QtMainWindow::ItemText(std::string_view control, int index) const {
 }
 
 void QtMainWindow::SetFontFace(std::string_view control, std::string_view face) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit lays out and repaints
   QWidget* widget = Control(control);
   QFont font = widget->font();
   font.setFamily(FromUtf8(face));

@@ -7,6 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "runtime/numeric.h"
+
+// Every service that enters the toolkit keeps the program's floating-point
+// environment: the toolkit's own arithmetic (dialogs and message boxes run an
+// event loop of their own) must leave no flag for the program's next checked
+// store.
 namespace qv {
 namespace {
 
@@ -43,15 +49,18 @@ std::string QtPlatform::RunFileDialog(const FileDialogOptions& options, bool sav
 }
 
 std::string QtPlatform::OpenFileDialog(const FileDialogOptions& options) {
+  const KeepFloatingPointEnvironment keep;
   return RunFileDialog(options, false);
 }
 
 std::string QtPlatform::SaveFileDialog(const FileDialogOptions& options) {
+  const KeepFloatingPointEnvironment keep;
   return RunFileDialog(options, true);
 }
 
 void QtPlatform::ShowMessage(std::string_view caption, std::string_view text, MessageIcon,
                              bool help_button) {
+  const KeepFloatingPointEnvironment keep;
   QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok,
                   window_);
   if (help_button) {
@@ -71,6 +80,7 @@ void QtPlatform::ShowMessage(std::string_view caption, std::string_view text, Me
 }
 
 std::vector<std::string> QtPlatform::FontFamilies() {
+  const KeepFloatingPointEnvironment keep;
   std::vector<std::string> names;
   for (const QString& family : QFontDatabase::families()) names.push_back(family.toStdString());
   return names;
@@ -79,6 +89,7 @@ std::vector<std::string> QtPlatform::FontFamilies() {
 bool QtPlatform::StoreErrorRecord(const ErrorRecord& record) { return WriteErrorRecord(record); }
 
 void QtPlatform::EndProgram() {
+  const KeepFloatingPointEnvironment keep;
   ended_ = true;
   if (window_) window_->close();
   QCoreApplication::exit(0);

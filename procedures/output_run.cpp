@@ -26,6 +26,7 @@
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "runtime/stop_signals.h"
 
 namespace qv {
 namespace {
@@ -179,6 +180,12 @@ RecordValues ComputeMoment(const RunInputs& in, StampDates* dates, MomentTime ti
   return values;
 }
 
+// SIGINT, SIGTERM and SIGHUP end the run between two moments, with every
+// line before in the file.
+void EndIfStopAsked() {
+  if (const int signal_number = PendingStopSignal()) EndOnStopSignal(signal_number);
+}
+
 // The moments from `from` to the end of the loop, each written to the file as
 // it is computed, with the flags tested at every store: the numeric model as
 // it stands, and the way that names the statement of a fault.
@@ -186,6 +193,7 @@ void WriteMomentsTestingEachStore(const RunInputs& in, StampDates* dates, Moment
   MomentClock clock(in, from);
   do {
     WriteOutputLine(ComputeMoment(in, dates, clock.Now()), in.layout);
+    EndIfStopAsked();
   } while (clock.Advance());
 }
 
@@ -228,6 +236,7 @@ void WriteMomentsReadingFlagsOnce(const RunInputs& in, StampDates* dates) {
       return;
     }
     WriteBytes(kOutputFileNumber, line);
+    EndIfStopAsked();
   } while (clock.Advance());
 }
 
@@ -269,9 +278,11 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, StampDates* dates) {
     return AppendMomentLine(in, reuse ? &worker_dates[static_cast<std::size_t>(worker)] : nullptr,
                             time, out);
   };
+  // A stop asked for ends the run after the block being written, once the
+  // workers have gone.
   work.write = [](const std::string& lines) {
     WriteBytes(kOutputFileNumber, lines);
-    return true;
+    return PendingStopSignal() == 0;
   };
   MomentBlockPlan plan;
   plan.threads = threads;
@@ -279,8 +290,8 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, StampDates* dates) {
   plan.in_flight = static_cast<std::size_t>(threads) * (tuning.blocks_per_thread < 1 ? 1 : tuning.blocks_per_thread);
   MomentTime failed;
   bool stopped = false;
-  if (!RunMomentBlocks(plan, work, failed, stopped) && !stopped)
-    WriteMomentsTestingEachStore(in, dates, failed);
+  if (!RunMomentBlocks(plan, work, failed, stopped)) WriteMomentsTestingEachStore(in, dates, failed);
+  EndIfStopAsked();
 }
 
 }  // namespace
@@ -382,8 +393,10 @@ void BUTTON3_ON(Form& form) {
   in.ecliptic = PrepareEclipticTurn();
   in.latitude_turn = PrepareLatitudeTurn(in.latitude);
 
-  // 13. A new file and its header.
+  // 13. A new file and its header.  From here on SIGINT, SIGTERM and SIGHUP
+  // end the run between two moments, the lines written so far kept.
   OpenForOutput(name, kOutputFileNumber);
+  const ScopedStopSignals stop_signals;
   WriteOutputHeader(latitude_pair.degrees, latitude_pair.minutes, longitude_pair.degrees,
                     longitude_pair.minutes, comment);
 
@@ -409,6 +422,7 @@ void BUTTON3_ON(Form& form) {
 
   // 15. Closing adds the end-of-file mark.
   CloseFiles({kOutputFileNumber});
+  if (const int signal_number = PendingStopSignal()) EndOnStopSignal(signal_number);
 }
 
 }  // namespace qv

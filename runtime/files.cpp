@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,12 +35,18 @@ constexpr std::size_t kMaxLineLength = 32767;
 constexpr char kEndOfFileMark = 26;
 constexpr int kZoneWidth = 14;
 constexpr int kTabWidth = 8;
-// Output bytes are gathered up to this size before one write(2): a data line
-// of the output run is a score of small pieces, and one system call per piece
-// would cost more than all the astronomy.  Closing, FlushFiles (called by the
-// error report before it shows itself) and a failure of the program all hand
-// every gathered byte to the system first.
+// Output bytes are gathered and handed to the system in whole lines: at the
+// end of a line once 64 KiB are gathered or 100 ms have passed since the last
+// hand-over, whichever comes first.  A data line of the output run is a score
+// of small pieces, and one system call per piece would cost more than all the
+// astronomy; the time limit bounds what a killed program loses to the last
+// tenth of a second of its lines.  A program that writes no line ends is
+// handed over every 1 MiB.  Closing, FlushFiles (called by the error report
+// before it shows itself) and a failure of the program all hand every
+// gathered byte to the system first.
 constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::int64_t kFlushNanoseconds = 100'000'000;
+constexpr std::size_t kFlushSizeWithoutLineEnd = 1024 * 1024;
 
 // Failure points, the low byte of the detail code of an error raised here.
 enum Point : std::uint32_t {
@@ -148,6 +155,10 @@ struct OpenFile {
   std::size_t size = 0;      // input: size taken at open
   int column = 0;            // output: column of the line being written
   PendingBytes pending;      // output: bytes written by the program, not yet handed to the system
+  std::uint64_t handed = 0;     // output: bytes handed to the system so far
+  std::uint64_t line_end = 0;   // output: file size after the last complete line handed over
+  std::int64_t flushed_at = 0;  // output: monotonic nanoseconds of the last hand-over
+  bool sealed = false;          // output: cut back and marked after running out of space
   int width = 0;             // line width; 0 = lines are never broken
 };
 
@@ -216,26 +227,86 @@ std::string FullPath(std::string_view name, std::source_location where) {
   }
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t count) {
+// Monotonic clock in nanoseconds; the coarse clock is read without a system
+// call and is fine enough for a tenth of a second.
+std::int64_t MonotonicNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Writes `count` bytes; returns how many reached the file (all of them
+// unless the system refused, errno then telling why).
+std::size_t WriteAll(int fd, const char* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     ssize_t n = ::write(fd, bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return done;
     }
     done += static_cast<std::size_t>(n);
   }
+  return done;
+}
+
+// After the system ran out of space in the middle of a hand-over: the file is
+// cut back to its last complete line and the end-of-file mark written there
+// (the space the cut frees takes it), so that what stays is a sound file.
+// Nothing more is written to it.  errno is kept for the report.
+void SealAfterNoSpace(OpenFile& file, std::size_t reached) {
+  const int saved = errno;
+  std::uint64_t cut = file.line_end;
+  for (std::size_t i = reached; i > 0; --i) {
+    if (file.pending.data()[i - 1] == '\n') {
+      cut = file.handed + i;
+      break;
+    }
+  }
+  if (::ftruncate(file.fd, static_cast<off_t>(cut)) == 0 &&
+      ::lseek(file.fd, static_cast<off_t>(cut), SEEK_SET) == static_cast<off_t>(cut)) {
+    const char mark = kEndOfFileMark;
+    WriteAll(file.fd, &mark, 1);
+  }
+  file.sealed = true;
+  errno = saved;
+}
+
+// Hands an output file's pending bytes to the system; false when the system
+// refuses.  What it took stays in the file and the rest is dropped, except
+// when it ran out of space: then the file is sealed at its last complete line.
+bool Flush(OpenFile& file) {
+  if (file.sealed) {
+    file.pending.clear();
+    return true;
+  }
+  file.flushed_at = MonotonicNanoseconds();
+  if (file.pending.empty()) return true;
+  const std::size_t count = file.pending.size();
+  const std::size_t reached = WriteAll(file.fd, file.pending.data(), count);
+  if (reached < count) {
+    if (errno == ENOSPC || errno == EDQUOT) SealAfterNoSpace(file, reached);
+    file.pending.clear();
+    return false;
+  }
+  for (std::size_t i = count; i > 0; --i) {
+    if (file.pending.data()[i - 1] == '\n') {
+      file.line_end = file.handed + i;
+      break;
+    }
+  }
+  file.handed += count;
+  file.pending.clear();
   return true;
 }
 
-// Hands an output file's pending bytes to the system in one write; false
-// when the system refuses (what it took stays in the file, the rest is
-// dropped).
-bool Flush(OpenFile& file) {
-  const bool ok = file.pending.empty() || WriteAll(file.fd, file.pending.data(), file.pending.size());
-  file.pending.clear();
-  return ok;
+// Whether the gathered bytes are due for the system: at a line end once
+// 64 KiB are gathered or 100 ms have passed; anywhere past 1 MiB.
+bool FlushDue(const OpenFile& file, bool at_line_end) {
+  const std::size_t size = file.pending.size();
+  if (size >= kFlushSizeWithoutLineEnd) return true;
+  if (!at_line_end) return false;
+  return size >= kFlushSize || MonotonicNanoseconds() - file.flushed_at >= kFlushNanoseconds;
 }
 
 // Whether any byte of the word is below 14 (exact for the question "any?").
@@ -309,7 +380,9 @@ void WritePiece(int file_number, std::string_view text, Ending ending, std::sour
     FileError(89, kNoMemory, where);
   }
   file.column = column;
-  if (file.pending.size() >= kFlushSize && !Flush(file))
+  const bool at_line_end =
+      ending == Ending::kLineEnd || (!text.empty() && ending == Ending::kNone && text.back() == '\n');
+  if (FlushDue(file, at_line_end) && !Flush(file))
     SystemError(SystemCall::kWrite, file.path, kWriteFailed, where);
 }
 
@@ -512,13 +585,18 @@ void OpenForOutput(std::string_view name, int file_number, std::source_location 
   file.mode = Mode::kOutput;
   file.fd = fd;
   file.path = std::move(path);
+  file.flushed_at = MonotonicNanoseconds();
 }
 
 void OpenForInput(std::string_view name, int file_number, std::source_location where) {
   CheckOpen(name, file_number, where);
   std::string path = FullPath(name, where);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come; the flag only matters at the open, so it is cleared right after.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) SystemError(SystemCall::kOpen, path, kOpenFailed, where);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int saved = errno;
@@ -647,7 +725,7 @@ void CloseFiles(std::initializer_list<int> file_numbers, std::source_location wh
   auto close_one = [&](int number) {
     OpenFile& file = g_files[number];
     if (file.mode == Mode::kFree) return;
-    if (file.mode == Mode::kOutput) file.pending.push_back(kEndOfFileMark);
+    if (file.mode == Mode::kOutput && !file.sealed) file.pending.push_back(kEndOfFileMark);
     if (file.mode == Mode::kOutput && !Flush(file) && first_error == 0) {
       first_error = TranslateSystemError(SystemCall::kWrite, file.path);
       first_point = kWriteFailed;

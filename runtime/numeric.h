@@ -17,6 +17,7 @@
 // portable fallback from <cmath> serves other processors.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <source_location>
 
@@ -34,6 +35,23 @@ void ResetFpu();
 // Clears the sticky flags, so that arithmetic done outside the program's own
 // statements (the toolkit's) cannot leak a flag into them.
 void ClearFaults();
+
+// Keeps the floating-point environment (the x87 control and status words with
+// their sticky flags, and MXCSR) across a call into the window toolkit, and
+// puts it back when it goes out of scope.  A file dialog or a message box
+// runs its own event loop and arithmetic inside the procedure that opened it;
+// a flag left by that arithmetic would otherwise be reported by the program's
+// next checked store as a fault the program never made.
+class KeepFloatingPointEnvironment {
+ public:
+  KeepFloatingPointEnvironment() { std::fegetenv(&saved_); }
+  ~KeepFloatingPointEnvironment() { std::fesetenv(&saved_); }
+  KeepFloatingPointEnvironment(const KeepFloatingPointEnvironment&) = delete;
+  KeepFloatingPointEnvironment& operator=(const KeepFloatingPointEnvironment&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
 
 // Tests and clears the sticky flags, raising 5, 11 or 6 as described above.
 void CheckFaults(std::source_location where = std::source_location::current());

@@ -1,0 +1,60 @@
+#include "runtime/stop_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "runtime/files.h"
+
+namespace qv {
+namespace {
+
+constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t g_pending = 0;
+int g_depth = 0;  // scopes alive; only the outermost installs and restores
+std::array<struct sigaction, kStopSignals.size()> g_previous{};
+std::array<bool, kStopSignals.size()> g_installed{};
+
+extern "C" void RecordStopSignal(int signal_number) {
+  if (g_pending == 0) g_pending = signal_number;
+}
+
+}  // namespace
+
+ScopedStopSignals::ScopedStopSignals() {
+  if (g_depth++ > 0) return;
+  g_pending = 0;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    g_installed[i] = false;
+    struct sigaction previous {};
+    if (::sigaction(kStopSignals[i], nullptr, &previous) != 0) continue;
+    if (previous.sa_handler == SIG_IGN) continue;  // started under nohup, say
+    struct sigaction action {};
+    action.sa_handler = RecordStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(kStopSignals[i], &action, &g_previous[i]) == 0) g_installed[i] = true;
+  }
+}
+
+ScopedStopSignals::~ScopedStopSignals() {
+  if (--g_depth > 0) return;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    if (g_installed[i]) ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
+}
+
+int PendingStopSignal() { return g_pending; }
+
+void EndOnStopSignal(int signal_number) {
+  try {
+    CloseFiles({});
+  } catch (...) {
+    // A file that cannot be closed cleanly keeps what reached it; the
+    // program ends all the same.
+  }
+  ::_exit(128 + signal_number);
+}
+
+}  // namespace qv
