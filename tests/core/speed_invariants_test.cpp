@@ -119,6 +119,8 @@ TEST_F(SpeedInvariantsTest, OutputPiecesOfEveryLengthAndTheirColumns) {
       {"abc\tde", 14 - 10},       // tab to column 8, then two
       {"abcdefgh\x0c", 14 - 9},   // nine bytes, the last one below 14
       {"abcdef\rxy", 14 - 2},     // CR goes back to column 0
+      {"a\tb\r\nc\td\r\nxy\tz", 14 - 9},  // only what follows the last CR counts
+      {"a\tbcdefghijklmnopq\r\n", 14},    // whole lines: column 0
       {"abcdefghijklm\n", 14 - 13},  // LF takes no column
       {"0123456789abcdefghij", 8},   // twenty bytes: column 20, 8 to the zone at 28
   };
@@ -127,6 +129,11 @@ TEST_F(SpeedInvariantsTest, OutputPiecesOfEveryLengthAndTheirColumns) {
     WriteText(1, "", Ending::kLineEnd);
     expected += c.piece + std::string(c.blanks, ' ') + "\r\n";
   }
+  // A line end inside a piece that continues a line: the column starts again.
+  WriteText(1, "abcde", Ending::kNone);
+  WriteText(1, "f\tg\r\nyz", Ending::kZone);
+  WriteText(1, "", Ending::kLineEnd);
+  expected += "abcdef\tg\r\nyz" + std::string(12, ' ') + "\r\n";
   CloseFiles({1});
   EXPECT_EQ(Contents(path), expected + '\x1a');
 }
