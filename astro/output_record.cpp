@@ -11,6 +11,11 @@
 namespace qv {
 namespace {
 
+// Every line end of a data line reaches the file through this one statement,
+// however the line was made: a failure of the hand-over to the system that a
+// line end sets off is reported here in every way of running the moments.
+void WriteLineBytes(std::string_view bytes) { WriteBytes(kOutputFileNumber, bytes); }
+
 // Where the pieces of a data line go.  FileLine writes each piece to the
 // output file as it comes, through the picture statements; TextLine appends
 // the same bytes to a text (a line computed ahead of its turn, handed to the
@@ -30,7 +35,7 @@ struct FileLine {
     WritePictureWide(value, Ending::kNone);
     ReleasePicture();
   }
-  void End() { WriteText(kOutputFileNumber, "", Ending::kLineEnd); }
+  void End() { WriteLineBytes("\r\n"); }
 };
 
 struct TextLine {
@@ -151,6 +156,8 @@ void WriteOutputLine(const RecordValues& values, const RecordLayout& layout) {
   FileLine file;
   DataLine(file, values, layout);
 }
+
+void WriteOutputLines(std::string_view lines) { WriteLineBytes(lines); }
 
 void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out) {
   TextLine text{out, out.size()};

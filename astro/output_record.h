@@ -53,4 +53,9 @@ void WriteOutputLine(const RecordValues& values, const RecordLayout& layout);
 // the caller that sees one computes the line again with WriteOutputLine.
 void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out);
 
+// Writes whole lines made by AppendOutputLine to the output file, through the
+// same statement that ends a line of WriteOutputLine (so that a failure of the
+// file is reported alike).
+void WriteOutputLines(std::string_view lines);
+
 }  // namespace qv

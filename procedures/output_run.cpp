@@ -8,6 +8,7 @@
 // zero in each run; loops test their limit after each pass.
 #include "procedures/output_run.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ namespace qv {
 namespace {
 
 constexpr int kSearchSlot = 1;
+// Bounds of a long run's spread: worker threads, and blocks computed or
+// waiting to be written at once (with the default block of 256 moments of
+// about 80 bytes each, 64 blocks hold about 1.3 MB).
+constexpr int kMostThreads = 64;
+constexpr std::size_t kMostBlocksInFlight = 64;
 
 OutputRunTuning g_tuning;
 
@@ -235,7 +241,7 @@ void WriteMomentsReadingFlagsOnce(const RunInputs& in, StampDates* dates) {
       WriteMomentsTestingEachStore(in, dates, clock.Now());
       return;
     }
-    WriteBytes(kOutputFileNumber, line);
+    WriteOutputLines(line);
     EndIfStopAsked();
   } while (clock.Advance());
 }
@@ -281,13 +287,15 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, StampDates* dates) {
   // A stop asked for ends the run after the block being written, once the
   // workers have gone.
   work.write = [](const std::string& lines) {
-    WriteBytes(kOutputFileNumber, lines);
+    WriteOutputLines(lines);
     return PendingStopSignal() == 0;
   };
   MomentBlockPlan plan;
   plan.threads = threads;
   plan.block_moments = tuning.block_moments < 1 ? 1 : tuning.block_moments;
-  plan.in_flight = static_cast<std::size_t>(threads) * (tuning.blocks_per_thread < 1 ? 1 : tuning.blocks_per_thread);
+  plan.in_flight = std::min<std::size_t>(
+      kMostBlocksInFlight,
+      static_cast<std::size_t>(threads) * (tuning.blocks_per_thread < 1 ? 1 : tuning.blocks_per_thread));
   MomentTime failed;
   bool stopped = false;
   if (!RunMomentBlocks(plan, work, failed, stopped)) WriteMomentsTestingEachStore(in, dates, failed);
@@ -413,7 +421,7 @@ void BUTTON3_ON(Form& form) {
   if (tuning.test_each_store) {
     WriteMomentsTestingEachStore(in, reused, MomentTime{});
   } else {
-    const int threads = tuning.threads > 0 ? tuning.threads : UsableProcessors();
+    const int threads = std::min(kMostThreads, tuning.threads > 0 ? tuning.threads : UsableProcessors());
     if (threads > 1 && MoreMomentsThan(in, tuning.parallel_from))
       WriteMomentsInBlocks(in, threads, reused);
     else

@@ -39,7 +39,7 @@ struct OutputRunTuning {
   int threads = 0;
   // Runs of more moments than this use the worker threads.
   std::size_t parallel_from = 4096;
-  std::size_t block_moments = 1024;  // moments per block
+  std::size_t block_moments = 256;   // moments per block
   std::size_t blocks_per_thread = 2; // blocks in flight per worker
 };
 

@@ -3,9 +3,13 @@
 // written), the flags read once per moment on one thread, blocks of moments
 // on worker threads (blocks of a few moments, so that small runs cross many
 // block edges), and with and without the values taken once per run.
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -330,6 +334,27 @@ TEST_F(OutputRunModes, LargestRun) {
     EXPECT_EQ(o.error, 0);
     EXPECT_TRUE(o.bytes == plain.bytes) << Describe(o) << " against " << Describe(plain);
   }
+}
+
+// The largest run into a file system of 64 KiB: the file cut back to its last
+// complete line and marked, and the disk's error reported at the same
+// statement, in every way.
+TEST_F(OutputRunModes, AFullDiskEndsEveryWayAlike) {
+  const fs::path small = dir_.path() / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{small};
+  LargestRun();
+  output_ = small / "planet.txt";
+  Set("EDIT29", output_.string());
+  const Outcome plain = ExpectAllWaysAgree({OutputRunTuning{}});
+  EXPECT_EQ(plain.error, 67);
+  EXPECT_GT(DataLines(plain), 100u);
+  EXPECT_EQ(plain.bytes.substr(plain.bytes.size() - 3), "\r\n\x1a");
 }
 
 // Deferred tests leave a fault in the flags, where the owner finds it; a test
