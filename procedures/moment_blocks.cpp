@@ -11,16 +11,16 @@
 namespace qv {
 namespace {
 
-// One block of consecutive moments and, once computed, their lines.
+// One block of consecutive hours and, once computed, their lines.
 struct Block {
   enum class State { kFree, kReady, kClaimed, kDone };
   State state = State::kFree;
-  std::vector<MomentTime> moments;
-  std::string bytes;       // the lines of moments[0 .. clean-1]
-  std::size_t clean = 0;   // lines computed before the first failure
-  bool failed = false;     // moments[clean] failed
+  std::vector<float> hours;
+  std::string bytes;       // the lines computed, up to the first failure
+  bool failed = false;     // the moment `failure` failed
+  MomentTime failure;
   bool last = false;       // the time loop ended after this block
-  std::exception_ptr loop_error;  // thrown by the loop right after this block's moments
+  std::exception_ptr loop_error;  // thrown by the loop right after this block's hours
 };
 
 class BlockRun {
@@ -37,7 +37,7 @@ class BlockRun {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  bool Run(MomentTime& failed, bool& stopped) {
+  bool Run(MomentTime& failed) {
     // The first blocks are filled before any worker starts.
     while (!loop_over_ && filled_ - joined_ < blocks_.size()) Fill();
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this, i] { Work(i); });
@@ -48,12 +48,9 @@ class BlockRun {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return block.state == Block::State::kDone; });
       }
-      if (!block.bytes.empty() && !work_.write(block.bytes)) {
-        stopped = true;
-        return true;
-      }
+      if (!block.bytes.empty() && !work_.write(block.bytes)) return true;
       if (block.failed) {
-        failed = block.moments[block.clean];
+        failed = block.failure;
         return false;
       }
       if (block.loop_error) std::rethrow_exception(block.loop_error);
@@ -68,24 +65,23 @@ class BlockRun {
   }
 
  private:
-  // Fills the next free block with the next moments of the time loop (on the
+  // Fills the next free block with the next hours of the time loop (on the
   // calling thread) and offers it to the workers.
   void Fill() {
     Block& block = blocks_[filled_ % blocks_.size()];
-    block.moments.clear();
+    block.hours.clear();
     block.bytes.clear();
-    block.clean = 0;
     block.failed = false;
     block.last = false;
     block.loop_error = nullptr;
     try {
-      MomentTime time;
-      while (block.moments.size() < plan_.block_moments) {
-        if (!work_.next_moment(time)) {
+      float hour;
+      while (block.hours.size() < plan_.block_hours) {
+        if (!work_.next_hour(hour)) {
           block.last = true;
           break;
         }
-        block.moments.push_back(time);
+        block.hours.push_back(hour);
       }
     } catch (...) {
       block.loop_error = std::current_exception();
@@ -110,14 +106,11 @@ class BlockRun {
       ++claimed_;
       block.state = Block::State::kClaimed;
       lock.unlock();
-      for (const MomentTime& time : block.moments) {
-        const std::size_t before = block.bytes.size();
-        if (!work_.line(time, block.bytes, worker)) {
-          block.bytes.resize(before);
+      for (float hour : block.hours) {
+        if (!work_.hour_lines(hour, block.bytes, worker, block.failure)) {
           block.failed = true;
           break;
         }
-        ++block.clean;
       }
       lock.lock();
       block.state = Block::State::kDone;
@@ -143,11 +136,9 @@ class BlockRun {
 
 }  // namespace
 
-bool RunMomentBlocks(const MomentBlockPlan& plan, const MomentBlockWork& work, MomentTime& failed,
-                     bool& stopped) {
-  stopped = false;
+bool RunMomentBlocks(const MomentBlockPlan& plan, const MomentBlockWork& work, MomentTime& failed) {
   BlockRun run(plan, work);
-  return run.Run(failed, stopped);
+  return run.Run(failed);
 }
 
 int UsableProcessors() {

@@ -38,6 +38,9 @@ constexpr int kSearchSlot = 1;
 // about 80 bytes each, 64 blocks hold about 1.3 MB).
 constexpr int kMostThreads = 64;
 constexpr std::size_t kMostBlocksInFlight = 64;
+// A block holds one hour at least: hours of more moments than this (output
+// steps far below the form's smallest) stay on the calling thread.
+constexpr std::size_t kMostMomentsPerHour = 4096;
 
 OutputRunTuning g_tuning;
 
@@ -78,18 +81,28 @@ struct RunInputs {
   LatitudeTurn latitude_turn;
 };
 
-// The time loop's counters: hour k = 0 .. 24h - 1, minute m = 0, s, .. 60 - s.
-// Both loops test their limit after a pass, so the first moment always runs.
+// The time loop: hour k = 0 .. 24h - 1, and in each hour minute m = 0, s,
+// .. 60 - s.  Both loops test their limit after a pass, so the first moment
+// always runs.  The minute after m; false when the hour's loop has ended:
+bool NextMinute(const RunInputs& in, float& m) {
+  m = Store(W(m) + W(in.step));
+  return W(m) <= 60 - W(in.step);
+}
+// The hour after k; false when the run's loop has ended.
+bool NextHour(const RunInputs& in, float& k) {
+  k = Store(W(k) + 1);
+  return W(k) <= 24 * W(in.interval) - 1;
+}
+
+// The two loops as one sequence of moments.
 class MomentClock {
  public:
   MomentClock(const RunInputs& in, MomentTime at) : in_(in), k_(at.hour), m_(at.minute) {}
   MomentTime Now() const { return MomentTime{k_, m_}; }
   // Steps to the next moment; false when the loop has ended.
   bool Advance() {
-    m_ = Store(W(m_) + W(in_.step));
-    if (W(m_) <= 60 - W(in_.step)) return true;
-    k_ = Store(W(k_) + 1);
-    if (!(W(k_) <= 24 * W(in_.interval) - 1)) return false;
+    if (NextMinute(in_, m_)) return true;
+    if (!NextHour(in_, k_)) return false;
     m_ = 0;
     return true;
   }
@@ -246,43 +259,70 @@ void WriteMomentsReadingFlagsOnce(const RunInputs& in, StampDates* dates) {
   } while (clock.Advance());
 }
 
-// Whether the loop has more than `limit` moments; counted on a copy of the
-// counters.  A fault of the loop's own stores counts as a short run (the run
-// itself then meets it in its turn).
-bool MoreMomentsThan(const RunInputs& in, std::size_t limit) {
+// The moments of one hour of a long run.  Moments per hour when the run is
+// long enough for the worker threads: more than `limit` moments, at most
+// `most_per_hour` in an hour; else 0.  Counted on copies of the counters; a
+// fault of the loop's own stores counts as a short run (the run itself then
+// meets it in its turn).
+std::size_t MomentsPerHourOfALongRun(const RunInputs& in, std::size_t limit,
+                                     std::size_t most_per_hour) {
   try {
-    MomentClock clock(in, MomentTime{});
-    for (std::size_t n = 1; n <= limit; ++n)
-      if (!clock.Advance()) return false;
-    return true;
+    std::size_t per_hour = 1;
+    for (float m = 0; NextMinute(in, m);)
+      if (++per_hour > most_per_hour) return 0;
+    std::size_t moments = per_hour;
+    for (float k = 0; moments <= limit; moments += per_hour)
+      if (!NextHour(in, k)) return 0;
+    return per_hour;
   } catch (const RuntimeError&) {
-    ResetFpu();
-    return false;
+    return 0;
   }
 }
 
-// The moments of a long run on worker threads, flags read once per moment;
-// from the first moment that raised anything on, the tested way takes over
-// on this thread, after every line before it.
-void WriteMomentsInBlocks(const RunInputs& in, int threads, StampDates* dates) {
+// The lines of the moments of hour k, flags read once per moment, the
+// minute loop's own stores tested as the loop has them.  False at the first
+// moment that raised anything, or whose following store failed: `out` holds
+// the lines before it.
+bool AppendHourLines(const RunInputs& in, StampDates* dates, float k, std::string& out,
+                     MomentTime& failed) {
+  for (float m = 0;;) {
+    const std::size_t start = out.size();
+    failed = MomentTime{k, m};
+    if (!AppendMomentLine(in, dates, failed, out)) return false;
+    try {
+      if (!NextMinute(in, m)) return true;
+    } catch (const RuntimeError&) {
+      // The store after moment m: the tested way computes m again and meets it.
+      out.resize(start);
+      return false;
+    }
+  }
+}
+
+// The moments of a long run on worker threads, a block of whole hours at a
+// time, flags read once per moment; from the first moment that raised
+// anything on, the tested way takes over on this thread, after every line
+// before it.
+void WriteMomentsInBlocks(const RunInputs& in, int threads, std::size_t per_hour,
+                          StampDates* dates) {
   const OutputRunTuning& tuning = g_tuning;
   const bool reuse = dates != nullptr;
-  MomentClock clock(in, MomentTime{});
+  float k = 0;
   bool first = true;
   MomentBlockWork work;
-  work.next_moment = [&](MomentTime& time) {
-    if (!first && !clock.Advance()) return false;
+  work.next_hour = [&](float& hour) {
+    if (!first && !NextHour(in, k)) return false;
     first = false;
-    time = clock.Now();
+    hour = k;
     return true;
   };
   // Each worker keeps its own dates; the floating-point unit of a new thread
   // is set up as the program's.
   std::vector<StampDates> worker_dates(static_cast<std::size_t>(threads));
   work.worker_start = [] { ResetFpu(); };
-  work.line = [&](MomentTime time, std::string& out, int worker) {
-    return AppendMomentLine(in, reuse ? &worker_dates[static_cast<std::size_t>(worker)] : nullptr,
-                            time, out);
+  work.hour_lines = [&](float hour, std::string& out, int worker, MomentTime& failed) {
+    StampDates* own = reuse ? &worker_dates[static_cast<std::size_t>(worker)] : nullptr;
+    return AppendHourLines(in, own, hour, out, failed);
   };
   // A stop asked for ends the run after the block being written, once the
   // workers have gone.
@@ -292,13 +332,12 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, StampDates* dates) {
   };
   MomentBlockPlan plan;
   plan.threads = threads;
-  plan.block_moments = tuning.block_moments < 1 ? 1 : tuning.block_moments;
+  plan.block_hours = std::max<std::size_t>(1, tuning.block_moments / per_hour);
   plan.in_flight = std::min<std::size_t>(
       kMostBlocksInFlight,
       static_cast<std::size_t>(threads) * (tuning.blocks_per_thread < 1 ? 1 : tuning.blocks_per_thread));
   MomentTime failed;
-  bool stopped = false;
-  if (!RunMomentBlocks(plan, work, failed, stopped)) WriteMomentsTestingEachStore(in, dates, failed);
+  if (!RunMomentBlocks(plan, work, failed)) WriteMomentsTestingEachStore(in, dates, failed);
   EndIfStopAsked();
 }
 
@@ -422,8 +461,10 @@ void BUTTON3_ON(Form& form) {
     WriteMomentsTestingEachStore(in, reused, MomentTime{});
   } else {
     const int threads = std::min(kMostThreads, tuning.threads > 0 ? tuning.threads : UsableProcessors());
-    if (threads > 1 && MoreMomentsThan(in, tuning.parallel_from))
-      WriteMomentsInBlocks(in, threads, reused);
+    const std::size_t per_hour =
+        threads > 1 ? MomentsPerHourOfALongRun(in, tuning.parallel_from, kMostMomentsPerHour) : 0;
+    if (per_hour > 0)
+      WriteMomentsInBlocks(in, threads, per_hour, reused);
     else
       WriteMomentsReadingFlagsOnce(in, reused);
   }

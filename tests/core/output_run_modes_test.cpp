@@ -53,7 +53,7 @@ OutputRunTuning Plain() {
   return t;
 }
 
-// Worker threads for any run, `block` moments per block.
+// Worker threads for any run, blocks of whole hours of about `block` moments.
 OutputRunTuning Blocks(int threads, std::size_t block, bool reuse = true) {
   OutputRunTuning t;
   t.threads = threads;
@@ -307,6 +307,16 @@ TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
   EXPECT_EQ(DataLines(o), 0u);
   EXPECT_EQ(o.bytes.back(), '\x1a');
 
+  // Every hour from 0h UTC: the radius reaches the distance at 14h, the 15th
+  // moment, which blocks of whole hours put first, last and inside a block.
+  RadiusReachesTheDistance();
+  Step("60");
+  o = ExpectAllWaysAgree({Blocks(2, 14), Blocks(3, 15), Blocks(4, 7), Blocks(2, 5), Blocks(3, 4)});
+  EXPECT_EQ(o.error, 5);  // the square root of 1 - q^2 < 0
+  EXPECT_EQ(o.module, "refraction.cpp");
+  EXPECT_EQ(DataLines(o), 14u);
+
+  // Every minute: the failing moment inside an hour.
   RadiusReachesTheDistance();
   const Outcome plain = RunWith(Plain());
   // A minute apart, q = R / D first reaches 1 exactly: q / sqrt(0) divides by zero.
@@ -316,10 +326,7 @@ TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
   ASSERT_GT(failing, 700u);
   ASSERT_LT(failing, 900u);
   EXPECT_EQ(plain.bytes.substr(plain.bytes.size() - 3), "\r\n\x1a");
-  // The failing moment first in its block, last in its block, and in the
-  // middle of a block after several others.
-  ExpectAllWaysAgree({Blocks(2, failing), Blocks(3, failing + 1), Blocks(5, (failing + 1) / 3),
-                      Blocks(4, failing / 2 + 3)});
+  ExpectAllWaysAgree({Blocks(2, failing), Blocks(5, (failing + 1) / 3), Blocks(4, 120)});
 }
 
 // The largest run the form allows, on the worker threads the process may use
