@@ -1,5 +1,7 @@
 #include "astro/output_record.h"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "astro/shared_constants.h"
@@ -38,13 +40,49 @@ struct FileLine {
   void End() { WriteLineBytes("\r\n"); }
 };
 
+// The texts of the stored values of the last line made on this thread, by
+// the field's place in the line.  The stamp's day and hour stay the same for
+// many lines in a row, and a value's text is a pure function of the picture,
+// the value (its bits: -0 is not 0) and the column, which are the key.
+struct FieldTexts {
+  struct Slot {
+    const char* picture = nullptr;  // a literal of DataLine: one address per picture
+    std::uint32_t bits = 0;
+    int column = 0;
+    std::size_t length = 0;
+    char text[24] = {};
+  };
+  static constexpr std::size_t kSlots = 8;
+  Slot slots[kSlots];
+};
+thread_local FieldTexts t_field_texts;
+
 struct TextLine {
   std::string& out;
   std::size_t start;  // where the line begins in `out`: its column 0
+  std::size_t field = 0;  // stored-value fields so far
 
   void Text(std::string_view text) { out.append(text); }
   void Field(std::string_view picture, float value, std::source_location where = std::source_location::current()) {
-    AppendPictureValue(picture, 0, Column(), W(value), 6, where, out);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int column = Column();
+    if (field >= FieldTexts::kSlots) {
+      AppendPictureValue(picture, 0, column, W(value), 6, where, out);
+      return;
+    }
+    FieldTexts::Slot& slot = t_field_texts.slots[field++];
+    if (slot.picture == picture.data() && slot.bits == bits && slot.column == column) {
+      out.append(slot.text, slot.length);
+      return;
+    }
+    const std::size_t before = out.size();
+    slot.picture = nullptr;
+    AppendPictureValue(picture, 0, column, W(value), 6, where, out);
+    const std::size_t length = out.size() - before;
+    if (length <= sizeof slot.text) {
+      slot = FieldTexts::Slot{picture.data(), bits, column, length, {}};
+      out.copy(slot.text, length, before);
+    }
   }
   void ComputedField(std::string_view picture, Wide value,
                      std::source_location where = std::source_location::current()) {
