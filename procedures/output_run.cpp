@@ -6,6 +6,16 @@
 // step minutes, stamped in local time.  All astronomy runs in UTC; the time
 // zone only moves the stamp.  Every working value is a single that starts at
 // zero in each run; loops test their limit after each pass.
+//
+// How the moments are run.  Each data line is a pure function of the run's
+// inputs and the moment's counters, so the file is the same however the
+// moments are spread.  The numeric model tests the sticky flags at every
+// store; a moment instead reads them once, at its end, and a moment that
+// raised one (or any error) is thrown away and computed again with a test at
+// every store, which reports the fault at its statement exactly as the model
+// does; from there on every store is tested.  A long run is cut into blocks
+// of whole hours that worker threads compute (procedures/moment_blocks.h);
+// this thread steps the hour loop and writes the blocks in order.
 #include "procedures/output_run.h"
 
 #include <algorithm>
