@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,14 +39,28 @@ class BlockRun {
   }
 
   bool Run(MomentTime& failed) {
-    // The first blocks are filled before any worker starts.
+    // The first blocks are filled before any worker starts.  A thread the
+    // system refuses is done without: this thread computes what no worker
+    // has taken.
     while (!loop_over_ && filled_ - joined_ < blocks_.size()) Fill();
-    for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+    try {
+      for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+    } catch (const std::system_error&) {
+    }
 
     while (joined_ < filled_) {
       Block& block = blocks_[joined_ % blocks_.size()];
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (block.state == Block::State::kReady) {
+          // Blocks are taken in order: every worker is busy with a later one.
+          ++claimed_;
+          block.state = Block::State::kClaimed;
+          lock.unlock();
+          Compute(block, plan_.threads);
+          lock.lock();
+          block.state = Block::State::kDone;
+        }
         done_.wait(lock, [&] { return block.state == Block::State::kDone; });
       }
       if (!block.bytes.empty() && !work_.write(block.bytes)) return true;
@@ -96,6 +111,15 @@ class BlockRun {
     ready_.notify_one();
   }
 
+  void Compute(Block& block, int worker) {
+    for (float hour : block.hours) {
+      if (!work_.hour_lines(hour, block.bytes, worker, block.failure)) {
+        block.failed = true;
+        break;
+      }
+    }
+  }
+
   void Work(int worker) {
     if (work_.worker_start) work_.worker_start();
     std::unique_lock<std::mutex> lock(mutex_);
@@ -106,12 +130,7 @@ class BlockRun {
       ++claimed_;
       block.state = Block::State::kClaimed;
       lock.unlock();
-      for (float hour : block.hours) {
-        if (!work_.hour_lines(hour, block.bytes, worker, block.failure)) {
-          block.failed = true;
-          break;
-        }
-      }
+      Compute(block, worker);
       lock.lock();
       block.state = Block::State::kDone;
       done_.notify_all();

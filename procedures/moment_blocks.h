@@ -37,8 +37,10 @@ struct MomentBlockWork {
   // Appends the lines of the moments of one hour to `out`.  False when a
   // moment met a numeric fault or any other error: `out` then holds the
   // lines before it and `failed` is that moment.  Runs on the workers,
-  // several at once: it may read only what the run shares read-only and what
-  // worker number `worker` (0 .. threads-1) keeps.
+  // several at once, and on the calling thread for a block no worker has
+  // taken when its turn to be written comes: it may read only what the run
+  // shares read-only and what number `worker` keeps (0 .. threads-1 the
+  // workers, `threads` the calling thread).
   std::function<bool(float hour, std::string& out, int worker, MomentTime& failed)> hour_lines;
   // Sets a worker thread up before its first line (floating-point unit).
   std::function<void()> worker_start;

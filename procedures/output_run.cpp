@@ -328,7 +328,7 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, std::size_t per_hour
   };
   // Each worker keeps its own dates; the floating-point unit of a new thread
   // is set up as the program's.
-  std::vector<StampDates> worker_dates(static_cast<std::size_t>(threads));
+  std::vector<StampDates> worker_dates(static_cast<std::size_t>(threads) + 1);
   work.worker_start = [] { ResetFpu(); };
   work.hour_lines = [&](float hour, std::string& out, int worker, MomentTime& failed) {
     StampDates* own = reuse ? &worker_dates[static_cast<std::size_t>(worker)] : nullptr;
