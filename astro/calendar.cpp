@@ -23,23 +23,27 @@ constexpr int kOffsetEntries = 13;  // month_offset[0..12]; [12] = 365 closes De
 // Leap rule of the whole calendar: every fourth year, no century exception
 // (1900 and 2100 are leap years).  The remainder of C++ has the sign of the
 // dividend, so -4 is a leap year and -3 is not.
-bool IsLeapYear(float year) { return RoundToInt(W(year)) % 4 == 0; }
+bool IsLeapYear(float year, std::source_location where = std::source_location::current()) {
+  return RoundToInt(W(year), where) % 4 == 0;
+}
 
 // Days before the first of month `index` in a common year.
-Wide Offset(Wide index) { return W(Shared().month_offset[TableIndex(index, kOffsetEntries)]); }
+Wide Offset(Wide index, std::source_location where = std::source_location::current()) {
+  return W(Shared().month_offset[TableIndex(index, kOffsetEntries, where)]);
+}
 
 // Length of the month in days, February of a leap year included.
-Wide MonthLength(float year, float month) {
-  Wide length = Offset(W(month) + 1) - Offset(W(month));
-  if (W(month) == 1 && IsLeapYear(year)) length = length + 1;
-  return Checked(length);
+Wide MonthLength(float year, float month, std::source_location where = std::source_location::current()) {
+  Wide length = Offset(W(month) + 1, where) - Offset(W(month), where);
+  if (W(month) == 1 && IsLeapYear(year, where)) length = length + 1;
+  return Checked(length, where);
 }
 
 // A stored number as the date fields and labels show it: the number text
 // without its sign position.  A negative value keeps its minus sign: dropping
 // it would turn the year -1000 into 1000 when the date is written back.
-std::string UnsignedText(float value) {
-  std::string text = TextFromSingle(value);
+std::string UnsignedText(float value, std::source_location where = std::source_location::current()) {
+  std::string text = TextFromSingle(value, where);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
 }
@@ -77,25 +81,25 @@ void TakeWholeCycles(float& year, float& day, int direction) {
 
 // DATECUL -- shifts a calendar date by a whole number of days, in place.
 //
-// Given:   year, month (index 0..11), day (day of the month), step (days);
+// Given:   year, month (index 0..11), day (day of the month), step_days;
 //          all singles, by reference.
-// Returns: year, month, day moved by `step` days; `step` unchanged.
+// Returns: year, month, day moved by `step_days` days; `step_days` unchanged.
 // Notes:
 //  1. Step 0 returns at once, leaving even an impossible day untouched.
 //  2. A negative step walks back month by month while the day is below 1,
 //     adding the length of each month entered; a positive step walks forward
 //     while the day exceeds the month's length.  Only the step's direction
 //     brings the day into range (December 40 shifted by -1 is December 39).
-//  3. For a valid date, DayNumber(shifted) = DayNumber(date) + step.
+//  3. For a valid date, DayNumber(shifted) = DayNumber(date) + step_days.
 //  4. A day that would pass 2^24 in magnitude (the step included) is run-time
 //     error 6, overflow: the walk could no longer count whole days.
 //  5. Whole four-year cycles of a long walk are taken in one step, with the
 //     result of the month-by-month walk, so that any shift ends promptly.
-void DATECUL(float& year, float& month, float& day, float& step) {
-  if (W(step) == 0) return;
-  if (!(std::fabs(W(day) + W(step)) <= kExactDays)) Fail(6, Detail(Service::kNumeric, 6));
-  if (W(step) < 0) {
-    day = Store(W(day) + W(step));
+void DATECUL(float& year, float& month, float& day, float& step_days) {
+  if (W(step_days) == 0) return;
+  if (!(std::fabs(W(day) + W(step_days)) <= kExactDays)) Fail(6, Detail(Service::kNumeric, 6));
+  if (W(step_days) < 0) {
+    day = Store(W(day) + W(step_days));
     TakeWholeCycles(year, day, -1);
     while (W(day) < 1) {
       day = Store(W(day) + Offset(W(month)));
@@ -110,7 +114,7 @@ void DATECUL(float& year, float& month, float& day, float& step) {
     }
     return;
   }
-  day = Store(W(day) + W(step));
+  day = Store(W(day) + W(step_days));
   TakeWholeCycles(year, day, +1);
   while (W(day) > MonthLength(year, month)) {
     day = Store(W(day) - MonthLength(year, month));

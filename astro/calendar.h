@@ -11,11 +11,11 @@
 
 namespace qv {
 
-// Moves (year, month, day) by `step` whole days, in place; `step` is not
-// changed.  Step 0 leaves the date as it is, even an impossible one; a
+// Moves (year, month, day) by `step_days` whole days, in place; `step_days`
+// is not changed.  Step 0 leaves the date as it is, even an impossible one; a
 // negative step only brings a day below 1 into range, a positive step only a
 // day beyond the month's end.
-void DATECUL(float& year, float& month, float& day, float& step);
+void DATECUL(float& year, float& month, float& day, float& step_days);
 
 // Day number of a date: 1 on 2000 January 1, 0 on 1999 December 31.
 float DayNumber(float year, float month, float day);

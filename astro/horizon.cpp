@@ -4,42 +4,46 @@
 #include "runtime/numeric.h"
 
 namespace qv {
+namespace {
+constexpr int kMetresPerKilometre = 1000;
+}  // namespace
 
-Observer PrepareObserver(float latitude, float altitude_m) {
+Observer PrepareObserver(float latitude_rad, float altitude_m) {
   const SharedConstants& c = Shared();
-  const float n = Store(W(c.a) / Sqrt(1 - W(c.e2) * PowerValue(Sin(W(latitude)), 2)));
+  const float n = Store(W(c.a) / Sqrt(1 - W(c.e2) * PowerValue(Sin(W(latitude_rad)), 2)));
   Observer observer;
-  observer.zoff = Store(W(n) * W(c.e2) * Sin(W(latitude)));
-  observer.nh = Store(W(n) + W(altitude_m) / 1000);
+  observer.zoff = Store(W(n) * W(c.e2) * Sin(W(latitude_rad)));
+  observer.nh = Store(W(n) + W(altitude_m) / kMetresPerKilometre);
   return observer;
 }
 
-LatitudeTurn PrepareLatitudeTurn(float latitude) {
-  return LatitudeTurn{Sin(W(latitude)), Cos(W(latitude))};
+LatitudeTurn PrepareLatitudeTurn(float latitude_rad) {
+  return LatitudeTurn{Sin(W(latitude_rad)), Cos(W(latitude_rad))};
 }
 
-Vector3 TransformToFrame(const Vector3& e, float theta, float latitude, const Observer& observer,
-                         float parallax, CoordinateOption option, const LatitudeTurn* turn) {
-  const LatitudeTurn own = turn ? LatitudeTurn{} : PrepareLatitudeTurn(latitude);
+Vector3 TransformToFrame(const Vector3& e_km, float theta_rad, float latitude_rad,
+                         const Observer& observer, float parallax, CoordinateOption option,
+                         const LatitudeTurn* turn) {
+  const LatitudeTurn own = turn ? LatitudeTurn{} : PrepareLatitudeTurn(latitude_rad);
   const Wide sin_phi = turn ? turn->sin_phi : own.sin_phi;
   const Wide cos_phi = turn ? turn->cos_phi : own.cos_phi;
   Vector3 w;
   if (option == CoordinateOption::kEquatorial) {
     if (parallax == 1) {
-      w.x = Store(W(e.x) - W(observer.nh) * cos_phi * Cos(W(theta)));
-      w.y = Store(W(e.y) - W(observer.nh) * cos_phi * Sin(W(theta)));
-      w.z = Store(W(e.z) - W(observer.nh) * sin_phi + W(observer.zoff));
+      w.x = Store(W(e_km.x) - W(observer.nh) * cos_phi * Cos(W(theta_rad)));
+      w.y = Store(W(e_km.y) - W(observer.nh) * cos_phi * Sin(W(theta_rad)));
+      w.z = Store(W(e_km.z) - W(observer.nh) * sin_phi + W(observer.zoff));
     } else {
-      w = e;
+      w = e_km;
     }
     return w;
   }
   // Turn about the polar axis into the frame of the observer's meridian.
-  const Wide cos_theta = Cos(W(theta));
-  const Wide sin_theta = Sin(W(theta));
-  const float x1 = Store(cos_theta * W(e.x) + sin_theta * W(e.y));
-  const float y1 = Store(-sin_theta * W(e.x) + cos_theta * W(e.y));
-  float z1 = e.z;
+  const Wide cos_theta = Cos(W(theta_rad));
+  const Wide sin_theta = Sin(W(theta_rad));
+  const float x1 = Store(cos_theta * W(e_km.x) + sin_theta * W(e_km.y));
+  const float y1 = Store(-sin_theta * W(e_km.x) + cos_theta * W(e_km.y));
+  float z1 = e_km.z;
   // Move the origin to the foot of the observer's normal on the axis, then
   // tilt the meridian frame by the latitude and lift it to the observer.
   z1 = Store(W(z1) + W(observer.zoff) * W(parallax));

@@ -24,15 +24,15 @@ struct Observer {
 // PrepareObserver -- observer on the ellipsoid (a, e^2 of the shared constants).
 //
 // Given:
-//   latitude     geodetic latitude phi, radians, north positive (not range-tested)
-//   altitude_m   height above the ellipsoid H, metres
+//   latitude_rad  geodetic latitude phi, radians, north positive (not range-tested)
+//   altitude_m    height above the ellipsoid H, metres
 // Returned:
 //   N = a / sqrt(1 - e^2 sin^2 phi) (prime-vertical radius of curvature, km),
 //   zoff = N e^2 sin phi, nh = N + H / 1000.
 //
 // Note: the altitude box is labelled in metres and the location file carries
 // metres, so H is turned into kilometres before it joins N.
-Observer PrepareObserver(float latitude, float altitude_m);
+Observer PrepareObserver(float latitude_rad, float altitude_m);
 
 // Which frame the direction angle and elevation are given in.
 enum class CoordinateOption {
@@ -44,26 +44,27 @@ enum class CoordinateOption {
 // TransformToFrame -- working vector w for the chosen option.
 //
 // Given:
-//   e         geocentric equatorial vector of the body, km (unit vector for a
-//             fixed star)
-//   theta     local sidereal angle: GMST angle + east longitude, radians, not
-//             reduced to one turn
-//   latitude  phi, radians
-//   observer  nh, zoff
-//   parallax  P, exactly 1 (topocentric) or 0 (geocentric)
+//   e_km          geocentric equatorial vector of the body, km (unit vector for
+//                 a fixed star)
+//   theta_rad     local sidereal angle: GMST angle + east longitude, radians,
+//                 not reduced to one turn
+//   latitude_rad  phi, radians
+//   observer      nh, zoff
+//   parallax      P, exactly 1 (topocentric) or 0 (geocentric)
 // Returned:
 //   zenithal options: w along (south point, east point, zenith) from the
 //   observer (P = 1) or from the Earth's centre (P = 0);
-//   equatorial: e minus the observer's equatorial position when P = 1, else e.
-//   turn      sine and cosine of the latitude from PrepareLatitudeTurn, the
-//             same for every moment; null: computed here
+//   equatorial: e_km minus the observer's equatorial position when P = 1,
+//   else e_km.
+//   turn          sine and cosine of the latitude from PrepareLatitudeTurn,
+//                 the same for every moment; null: computed here
 struct LatitudeTurn {
   Wide sin_phi = 0;
   Wide cos_phi = 0;
 };
-LatitudeTurn PrepareLatitudeTurn(float latitude);
-Vector3 TransformToFrame(const Vector3& e, float theta, float latitude, const Observer& observer,
-                         float parallax, CoordinateOption option,
+LatitudeTurn PrepareLatitudeTurn(float latitude_rad);
+Vector3 TransformToFrame(const Vector3& e_km, float theta_rad, float latitude_rad,
+                         const Observer& observer, float parallax, CoordinateOption option,
                          const LatitudeTurn* turn = nullptr);
 
 // Direction angle and elevation, degrees.

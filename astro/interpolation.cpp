@@ -75,9 +75,9 @@ EclipticTurn PrepareEclipticTurn() {
   return EclipticTurn{Cos(epsilon), Sin(epsilon)};
 }
 
-Vector3 EvaluatePosition(const Coefficients& table, float t, float h, bool fixed_star,
+Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star,
                          const EclipticTurn* turn) {
-  const Wide p = W(t) / W(h);  // not stored: every term takes the wide fraction
+  const Wide p = W(t_days) / W(interval_days);  // not stored: every term takes the wide fraction
   // p^k through the power function, the same wide value in every column.
   Wide power[4];
   for (int k = 0; k < 4; ++k) power[k] = PowerValue(p, k);

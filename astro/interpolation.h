@@ -58,12 +58,12 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
 //
 // Given:
 //   table       coefficient table from PrepareCoefficients
-//   t           elapsed days since 0h UTC of the Date
-//   h           tabular interval, days (p = t / h, kept wide)
-//   fixed_star  whether the table is a fixed star's (no turn back to the
-//               equator; the result is a unit vector)
-//   turn        cosine and sine of the obliquity from PrepareEclipticTurn,
-//               the same for every moment; null: computed here
+//   t_days         elapsed days since 0h UTC of the Date
+//   interval_days  tabular interval h, days (p = t_days / h, kept wide)
+//   fixed_star     whether the table is a fixed star's (no turn back to the
+//                  equator; the result is a unit vector)
+//   turn           cosine and sine of the obliquity from PrepareEclipticTurn,
+//                  the same for every moment; null: computed here
 // Returned:
 //   geocentric rectangular equatorial vector, km.
 struct EclipticTurn {
@@ -71,7 +71,7 @@ struct EclipticTurn {
   Wide sin_epsilon = 0;
 };
 EclipticTurn PrepareEclipticTurn();
-Vector3 EvaluatePosition(const Coefficients& table, float t, float h, bool fixed_star,
+Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star,
                          const EclipticTurn* turn = nullptr);
 
 }  // namespace qv

@@ -23,18 +23,24 @@ void WriteLineBytes(std::string_view bytes) { WriteBytes(kOutputFileNumber, byte
 // the same bytes to a text (a line computed ahead of its turn, handed to the
 // file later).  Both lay a number out with the same picture routines, so the
 // bytes cannot differ.
+// Each piece takes the location of its statement in DataLine, which a
+// run-time error of the piece names.
 struct FileLine {
-  void Text(std::string_view text) { WriteText(kOutputFileNumber, text, Ending::kNone); }
+  void Text(std::string_view text, std::source_location where = std::source_location::current()) {
+    WriteText(kOutputFileNumber, text, Ending::kNone, where);
+  }
   // A stored value in its picture.
-  void Field(std::string_view picture, float value) {
-    SetPicture(kOutputFileNumber, picture);
-    WritePictureSingle(value, Ending::kNone);
+  void Field(std::string_view picture, float value,
+             std::source_location where = std::source_location::current()) {
+    SetPicture(kOutputFileNumber, picture, where);
+    WritePictureSingle(value, Ending::kNone, where);
     ReleasePicture();
   }
   // The wide value of an expression in its picture.
-  void ComputedField(std::string_view picture, Wide value) {
-    SetPicture(kOutputFileNumber, picture);
-    WritePictureWide(value, Ending::kNone);
+  void ComputedField(std::string_view picture, Wide value,
+                     std::source_location where = std::source_location::current()) {
+    SetPicture(kOutputFileNumber, picture, where);
+    WritePictureWide(value, Ending::kNone, where);
     ReleasePicture();
   }
   void End() { WriteLineBytes("\r\n"); }
@@ -62,8 +68,11 @@ struct TextLine {
   std::size_t start;  // where the line begins in `out`: its column 0
   std::size_t field = 0;  // stored-value fields so far
 
-  void Text(std::string_view text) { out.append(text); }
-  void Field(std::string_view picture, float value, std::source_location where = std::source_location::current()) {
+  void Text(std::string_view text, std::source_location = std::source_location::current()) {
+    out.append(text);
+  }
+  void Field(std::string_view picture, float value,
+             std::source_location where = std::source_location::current()) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const int column = Column();
     if (field >= FieldTexts::kSlots) {
@@ -95,26 +104,28 @@ struct TextLine {
 
 // "Jan" ... "Dec": the three letters at position 4 * month + 1 (from 1) of
 // the month name string.
-std::string_view MonthName(float month) {
+std::string_view MonthName(float month, std::source_location where = std::source_location::current()) {
   const std::string_view names = Shared().month_names;
-  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1) - 1);
+  const std::size_t start = static_cast<std::size_t>(RoundToInt(W(month) * 4 + 1, where) - 1);
   return start < names.size() ? names.substr(start, 3) : std::string_view();
 }
 
 // Cotangent of the elevation, or a placeholder: below the horizon, too high
 // to be of use (above 60 degrees), or too low for the field (below 0.575
 // degrees the cotangent exceeds 99.64).
+constexpr int kCotangentHighestDeg = 60;
+constexpr float kCotangentLowestDeg = 0.575f;  // a single: see the literal widths of runtime/numeric.h
 template <class Line>
-void CotangentField(Line& line, float elevation) {
+void CotangentField(Line& line, float elevation_deg) {
   const float pi = Shared().pi;
-  if (elevation < 0) {
+  if (elevation_deg < 0) {
     line.Text("--.--");
-  } else if (elevation > 60) {
+  } else if (elevation_deg > kCotangentHighestDeg) {
     line.Text("**.**");
-  } else if (W(elevation) < W(0.575f)) {
+  } else if (W(elevation_deg) < W(kCotangentLowestDeg)) {
     line.Text("++.++");
   } else {
-    line.ComputedField("##.##", Checked(1 / Tan((W(elevation) / 180) * W(pi))));
+    line.ComputedField("##.##", Checked(1 / Tan((W(elevation_deg) / 180) * W(pi))));
   }
 }
 
@@ -173,18 +184,18 @@ void DataLine(Line& line, const RecordValues& v, const RecordLayout& layout) {
 
 }  // namespace
 
-void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
-                       float longitude_minutes, std::string_view comment) {
+void WriteOutputHeader(float latitude_deg, float latitude_arcmin, float longitude_deg,
+                       float longitude_arcmin, std::string_view comment) {
   FileLine file;
   file.Text("#");
   file.Text(":Lati=");
-  file.Field("+##", latitude_degrees);
+  file.Field("+##", latitude_deg);
   file.Text("deg");
-  file.Field("##.#", latitude_minutes);
+  file.Field("##.#", latitude_arcmin);
   file.Text("',Long=");
-  file.Field("+###", longitude_degrees);
+  file.Field("+###", longitude_deg);
   file.Text("deg");
-  file.Field("##.#", longitude_minutes);
+  file.Field("##.#", longitude_arcmin);
   WriteText(kOutputFileNumber, "'", Ending::kLineEnd);
   file.Text("#");
   WriteText(kOutputFileNumber, comment, Ending::kLineEnd);

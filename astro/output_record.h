@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string>
 #include <string_view>
 
 namespace qv {
@@ -19,8 +20,8 @@ inline constexpr int kOutputFileNumber = 1;
 // Header line 1 "#:Lati=+35deg 0.0',Long=+135deg 0.0'" from the degrees and
 // the (sign-ruled) minutes of latitude and longitude; line 2 "#" and the
 // comment as typed.
-void WriteOutputHeader(float latitude_degrees, float latitude_minutes, float longitude_degrees,
-                       float longitude_minutes, std::string_view comment);
+void WriteOutputHeader(float latitude_deg, float latitude_arcmin, float longitude_deg,
+                       float longitude_arcmin, std::string_view comment);
 
 // Which groups a data line carries.
 struct RecordLayout {
@@ -46,7 +47,18 @@ struct RecordValues {
 };
 
 // Writes the data line of one moment to the output file.
+// Writes the data line of one moment to the output file.
 void WriteOutputLine(const RecordValues& values, const RecordLayout& layout);
+
+// Appends the same bytes, CR LF included, to `out`, for a line computed
+// before its turn in the file.  Errors as the picture layout raises them;
+// the caller that sees one computes the line again with WriteOutputLine.
+void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out);
+
+// Writes whole lines made by AppendOutputLine to the output file, through the
+// same statement that ends a line of WriteOutputLine (so that a failure of the
+// file is reported alike).
+void WriteOutputLines(std::string_view lines);
 
 // Appends the same bytes, CR LF included, to `out`, for a line computed
 // before its turn in the file.  Errors as the picture layout raises them;

@@ -14,6 +14,13 @@ void SetSharedConstants() {
   c = SharedConstants{};
 
   // 1. Scalar constants, in order.
+  //
+  // References: the Earth ellipsoid of GRS80 (WGS 84 has the same a and, to
+  // these digits, the same f): a = 6378.137 km, f = 1/298.257; the mean
+  // obliquity of the ecliptic by the IAU 1976 expression 23 deg 26' 21.448"
+  // - 46.815" T, here for the middle of 2008 (23.43819 deg); the astronomical
+  // unit of the IAU 1976 system, 149597870 km; the refraction table: see
+  // astro/refraction.h.
   c.pi = Store(3.14159L);
   c.epsilon = Store(0.40907353L);
   c.a = Store(6378.137L);

@@ -14,6 +14,15 @@
 //   click BUTTON5 site.ini  a click whose dialog takes the rest of the line as
 //   click BUTTON4 out.txt   its answer (BUTTON5: open, BUTTON4: save); without
 //                           one the dialog counts as cancelled.
+//   fill                    fills the four tabulated rows from the ephemeris
+//                           for the Moon or the Sun, as the target kind says;
+//   fill mars               for a planet (target kind Planet);
+//   fill star Sirius        for a star of the catalogue, by name or designation
+//   fill star 06:45:08.917 -16:42:58.02 [PMRA PMDEC]
+//                           or by ICRS/J2000 coordinates, with optional proper
+//                           motions in mas/yr (PMRA times cos dec): the Date's
+//                           right ascension and declination (Fixed Star).
+//                           The boxes are typed as a user types them.
 //   # comment               comments and blank lines are skipped.
 //
 // Blanks around names, "=" and values are dropped; a value (or answer) enclosed
@@ -22,7 +31,10 @@
 //
 // A line that cannot be read (unknown control, a click on a text box, list or
 // label, "=" on anything but a text box or list, an unknown list item, text a
-// user could not type into that box) makes the whole file bad: nothing runs.
+// user could not type into that box, an unknown planet or star, malformed
+// coordinates) makes the whole file bad: nothing runs.  A fill that cannot be
+// done when it is played (a body that does not fit the target kind, a date
+// outside the ephemeris) is a refused action.
 #pragma once
 
 #include <iosfwd>
@@ -30,12 +42,15 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/almanac_fill.h"
+
 namespace qv {
 
 enum class ActionKind {
   kType,    // text box = text
   kChoose,  // drop-down list = item text
   kClick,   // click control [dialog answer]
+  kFill,    // fill [planet | star NAME | star RA DEC [PMRA PMDEC]]
 };
 
 struct Action {
@@ -44,6 +59,10 @@ struct Action {
   std::string control;
   std::string value;        // typed text, item text or dialog answer
   bool has_answer = false;  // kClick: the line gives the dialog's answer
+  // kFill: the body; with fill_by_kind the Moon or the Sun, as the target
+  // kind says when the action is played.
+  FillBody fill;
+  bool fill_by_kind = false;
 };
 
 struct ActionFile {
@@ -56,8 +75,18 @@ struct ActionFile {
 // Line ends may be LF or CR LF.
 ActionFile ParseActions(std::string_view text, std::string_view file_name);
 
-// Reads and parses the file at `path` (an unreadable file is one error).
+// Reads and parses the file at `path`.  A file that cannot be read (missing,
+// a folder, no permission) or is not text (it holds a NUL byte) is one error.
+// A UTF-8 byte-order mark before the first line is skipped.
 ActionFile ReadActionFile(const std::string& path);
+
+// The same for the actions of a stream (standard input), named `file_name`.
+ActionFile ReadActionStream(std::istream& in, std::string_view file_name);
+
+// `text` as it may appear in a message: control characters and bytes that are
+// not well-formed UTF-8 written as \xHH; after `limit` characters the rest is
+// left off and "..." stands for it.
+std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // Exit codes of quorvel-batch.
 inline constexpr int kBatchOk = 0;             // every action ran
@@ -78,7 +107,13 @@ struct BatchOptions {
 int RunBatch(const std::vector<Action>& actions, std::string_view file_name,
              const BatchOptions& options, std::ostream& out, std::ostream& err);
 
-// The command line: quorvel-batch [--dump] ACTION-FILE.
+// The command line: quorvel-batch [--dump] ACTION-FILE | --help | --version.
+// ACTION-FILE "-" reads the actions from `in`.  Output that `out` does not
+// take (a failed write) is reported on `err`; a run that would have ended
+// with 0 then ends with 2.
+int BatchMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+              std::ostream& err);
+// The same, standard input as `in`.
 int BatchMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace qv

@@ -1,21 +1,43 @@
-// quorvel: one window, MAINFORM; everything else happens in its event procedures.
+// quorvel: one window, MAINFORM, under its menu bar; everything else happens
+// in its event procedures.
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/qt_command_line.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
 
 int main(int argc, char** argv) {
+  if (const auto outcome = qv::CommandLineBeforeWindow(argc, argv, [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+      })) {
+    std::fputs(outcome->out.c_str(), stdout);
+    std::fputs(outcome->err.c_str(), stderr);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fputs("quorvel: cannot write standard output\n", stderr);
+      return outcome->exit_code == 0 ? 1 : outcome->exit_code;
+    }
+    return outcome->exit_code;
+  }
+
+  qv::EndQuietlyOnFatalStartupMessages();
   QApplication application(argc, argv);
+  qv::RestoreMessageHandler();
   qv::ResetFpu();
 
-  qv::QtMainWindow window;
-  window.show();
+  auto* window = new qv::QtMainWindow;
+  qv::QtFramedWindow frame(window);  // owns the form from here on
+  frame.show();
   try {
-    qv::StartUp(window);
+    qv::StartUp(*window);
   } catch (const qv::RuntimeError& error) {
-    qv::ReportRuntimeError(window, error);
+    qv::ReportRuntimeError(*window, error);
     return 0;
   }
   // Closing the window ends the program (the last window closed quits).

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +16,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "gui/qt_accessibility.h"
 #include "gui/qt_typing_rule.h"
+#include "gui/qt_window_look.h"
+#include "gui/qt_window_placement.h"
 #include "runtime/numeric.h"
 
 // The icon lives in a static library: its resources must be registered by hand.
@@ -65,6 +69,7 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
       dispatcher_(queue_, procedures) {
   InitResources();
   Build();
+  DescribeControls(*this);
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -80,15 +85,10 @@ void QtMainWindow::Build() {
   const WindowSpec& window = MainFormWindow();
   setObjectName(window.name);
   setWindowTitle(window.caption);
-  setWindowIcon(QIcon(":/quorvel/quorvel.xpm"));
+  setWindowIcon(QuorvelWindowIcon());
 
-  // Black text on white for the window and every control.
-  QPalette colours = palette();
-  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
-    colours.setColor(QPalette::All, role, Qt::white);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    colours.setColor(QPalette::Active, role, Qt::black), colours.setColor(QPalette::Inactive, role, Qt::black);
-  setPalette(colours);
+  // Black text on white for the window and every control, whatever the desktop's palette.
+  setPalette(FormPalette(palette()));
   setAutoFillBackground(true);
 
   std::vector<std::pair<QLabel*, QRect>> labels;
@@ -216,7 +216,8 @@ void QtMainWindow::Build() {
   const double x = logicalDpiX() / 100.0;
   const double y = logicalDpiY() / 100.0;
   resize(qRound((window.width - kFrameWidth) * x), qRound((window.height - kFrameHeight) * y));
-  move(qRound(window.left * x), qRound(window.top * y));
+  move(PlacedInside(QRect(qRound(window.left * x), qRound(window.top * y), qRound(window.width * x),
+                          qRound(window.height * y)), screen()->availableGeometry()));
 }
 
 void QtMainWindow::FitLabel(QLabel* label) {

@@ -57,8 +57,8 @@ void EmptyRow(Form& form, int row) {
 
 // A date field as written back: the number text without its sign position
 // (day 1 is written as 1).  A negative year keeps its minus sign.
-std::string FieldText(float value) {
-  std::string text = TextFromSingle(value);
+std::string FieldText(float value, std::source_location where = std::source_location::current()) {
+  std::string text = TextFromSingle(value, where);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
 }

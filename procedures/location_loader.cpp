@@ -36,8 +36,9 @@ constexpr int kLocationFile = 1;
 // many digits (" 6.00099563598633D-003" for -1.0001 degrees), whose first
 // four characters would read back as 6 arcminutes instead of 0.006; such a
 // text is rewritten as " .00600099563598633" so that the cut keeps the size.
-std::string FixedMinutesText(Wide minutes) {
-  std::string text = TextFromWide(minutes);
+std::string FixedMinutesText(Wide minutes,
+                             std::source_location where = std::source_location::current()) {
+  std::string text = TextFromWide(minutes, where);
   const std::size_t letter = text.find('D');
   if (letter == std::string::npos) return text;
   const int exponent = std::atoi(text.c_str() + letter + 1);

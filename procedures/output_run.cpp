@@ -54,18 +54,21 @@ constexpr std::size_t kMostMomentsPerHour = 4096;
 
 OutputRunTuning g_tuning;
 
-float ReadNumber(const Form& form, std::string_view box) { return Store(NumberFromText(form.Text(box))); }
+float ReadNumber(const Form& form, std::string_view box,
+                 std::source_location where = std::source_location::current()) {
+  return Store(NumberFromText(form.Text(box), where), where);
+}
 
 // degrees + minutes / 60
 Wide PairValue(const SignedPair& pair) { return W(pair.degrees) + W(pair.minutes) / 60; }
 
 // Whether anything matches the name as a directory-search pattern: an
 // existing file, a directory, or any entry a wildcard name matches.
-bool NameIsTaken(const std::string& name) {
-  FileSearchOpen(name, kSearchSlot);
-  FileSearchNext(kSearchSlot);
-  const int failed = FileSearchFailed(kSearchSlot);
-  FileSearchClose(kSearchSlot);
+bool NameIsTaken(const std::string& name, std::source_location where = std::source_location::current()) {
+  FileSearchOpen(name, kSearchSlot, where);
+  FileSearchNext(kSearchSlot, where);
+  const int failed = FileSearchFailed(kSearchSlot, where);
+  FileSearchClose(kSearchSlot, where);
   return failed == 0;
 }
 

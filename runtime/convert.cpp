@@ -319,18 +319,18 @@ std::string FormatNumber(Wide value, int precision, char letter) {
 
 }  // namespace
 
-std::string TextFromSingle(float value) {
+std::string TextFromSingle(float value, std::source_location where) {
   // A stored single is always finite (the checked store stops anything else);
   // a non-finite one can only come from outside the numeric model.
-  if (std::isnan(value)) Fail(5, Detail(Service::kConvert, 4));
-  if (std::isinf(value)) Fail(6, Detail(Service::kConvert, 5));
+  if (std::isnan(value)) Fail(5, Detail(Service::kConvert, 4), where);
+  if (std::isinf(value)) Fail(6, Detail(Service::kConvert, 5), where);
   return FormatNumber(value, 6, 'E');
 }
 
-std::string TextFromWide(Wide value) {
-  if (std::isnan(value)) Fail(5, Detail(Service::kConvert, 6));
+std::string TextFromWide(Wide value, std::source_location where) {
+  if (std::isnan(value)) Fail(5, Detail(Service::kConvert, 6), where);
   // Rounding to double overflows for a wide value beyond the double range.
-  if (std::fabs(value) >= kDoubleLimit) Fail(6, Detail(Service::kConvert, 7));
+  if (std::fabs(value) >= kDoubleLimit) Fail(6, Detail(Service::kConvert, 7), where);
   return FormatNumber(static_cast<double>(value), 15, 'D');
 }
 

@@ -48,8 +48,8 @@ NumberScan ScanNumber(std::string_view text);
 Wide NumberFromText(std::string_view text,
                     std::source_location where = std::source_location::current());
 
-std::string TextFromSingle(float value);
-std::string TextFromWide(Wide value);
+std::string TextFromSingle(float value, std::source_location where = std::source_location::current());
+std::string TextFromWide(Wide value, std::source_location where = std::source_location::current());
 
 // Normalisation by the extended-precision power-of-ten tables: |value| is
 // brought into [1, 10) (values in [1, 2) unscaled) with its decimal exponent.

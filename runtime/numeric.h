@@ -15,6 +15,32 @@
 // The transcendental operations are the processor's x87 instructions on the
 // wide value (fsin, fcos, fptan, fpatan, fsqrt, fyl2x, f2xm1, fscale); a
 // portable fallback from <cmath> serves other processors.
+//
+// The rules every numeric statement of the program follows:
+//
+//  1. Literal widths.  A literal with fewer than 8 significant digits is a
+//     single, otherwise a double; it takes part in the wide expression as that
+//     value, widened exactly.  So 0.575 is written W(0.575f), never 0.575 or
+//     0.575L: the three are different numbers (0.5749999880...,
+//     0.57499999999999995559... and 0.57499999999999999998...), and an
+//     elevation stored as 0.575f is below the second and the third but not
+//     below the first, so it would get a different output field.  6.646065556
+//     has 10 digits and is written static_cast<Wide>(6.646065556).  Whole
+//     numbers (24, 180, 1000) are exact in every width and are written bare.
+//  2. The order of operations is part of the result.  (e / 180) * pi,
+//     e * pi / 180 and e * (pi / 180) can round differently in the wide
+//     format, and a factor worked out beforehand (0.0174533f for pi / 180)
+//     rounds once more.  Do not tidy one form into another, do not hoist a common factor,
+//     and give a literal a name only where it is used, keeping its width.
+//  3. Where a fault is reported.  A run-time error carries the module and line
+//     of the statement that caused it (std::source_location, captured as a
+//     default argument at the checked operation).  A helper that only wraps a
+//     checked operation (Store, Checked, RoundToInt, TableIndex, a file or
+//     picture call) takes `std::source_location where =
+//     std::source_location::current()` itself and passes it on, so that the
+//     fault is reported at the caller's statement, not inside the helper.  A
+//     routine made of statements of its own (DATECUL, GSTH, SETDATE, ...)
+//     reports at its own statements.
 #pragma once
 
 #include <cfenv>

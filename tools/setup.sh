@@ -3,7 +3,9 @@
 #   bash tools/setup.sh run    installs what is missing, builds, starts the window
 #   bash tools/setup.sh test   installs what is missing, builds, runs every test
 #                              (also the core tests under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer)
+#                              UndefinedBehaviorSanitizer; warnings are errors there,
+#                              and changed lines must follow .clang-format), builds
+#                              the Debian package and checks it with lintian
 set -euo pipefail
 
 mode=${1:-}
@@ -15,7 +17,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-ipafont-gothic python3)
+          clang-format git fonts-liberation fonts-ipafont-gothic python3
+          dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin
+          libswe-dev swe-basic-data liberfa-dev pkgconf)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -29,7 +33,9 @@ if ((${#missing[@]})); then
   apt-get install -y "${missing[@]}" </dev/null
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+werror=OFF
+[[ "$mode" == test ]] && werror=ON
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=$werror
 cmake --build "$root/build" -j "$jobs"
 
 if [[ "$mode" == run ]]; then
@@ -38,8 +44,14 @@ fi
 
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
+# The Debian package: built, its Depends checked, lintian --pedantic clean.
+bash "$root/tools/check_package.sh" "$root/build"
+
 # The core again, under the sanitizers.
 cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
+  -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
 cmake --build "$root/build-san" -j "$jobs"
 ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs"
+
+# Changed lines in the house style (skipped outside a git checkout).
+bash "$root/tools/check_format.sh" "$root"

@@ -1,6 +1,7 @@
 // The batch front end: action files played on the in-memory form through the
 // real event procedures, each test in its own temporary working folder (with
 // the per-user error record kept there too).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_session.h"
+#include "tests/support/example_form.h"
 #include "tests/support/test_support.h"
 #include "runtime/error_report.h"
 
@@ -63,7 +65,7 @@ class Batch : public ::testing::Test {
   }
 
   testing::TempDir dir_{"quorvel-batch"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   fs::path old_cwd_;
 };
 
@@ -71,7 +73,8 @@ class Batch : public ::testing::Test {
 // folder, byte for byte the file kept beside it.
 TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const char* name : {"fixed-star", "moon", "sun"}) {
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    const char* name = example->name;
     SCOPED_TRACE(name);
     const std::string output = std::string(name) + ".txt";
     ASSERT_FALSE(fs::exists(output));
@@ -89,6 +92,8 @@ TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
 // A bad line is reported with its file and line number, and no action of the
 // file runs, not even those before it.
 TEST_F(Batch, BadLinesAreReportedAndNothingRuns) {
+  // Expected values: the action-file language (batch/batch_session.h): each refusal and its
+  // message.
   struct Case {
     const char* line;
     const char* reason;  // part of the message
@@ -273,13 +278,242 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
 TEST_F(Batch, Usage) {
   std::ostringstream out, err;
   EXPECT_EQ(BatchMain({}, out, err), kBatchBadActions);
-  EXPECT_NE(err.str().find("usage: quorvel-batch"), std::string::npos);
+  EXPECT_NE(err.str().find("Usage: quorvel-batch"), std::string::npos);
+  EXPECT_NE(err.str().find("Try 'quorvel-batch --help'"), std::string::npos);
   EXPECT_EQ(BatchMain({"--verbose", "a"}, out, err), kBatchBadActions);
   EXPECT_EQ(BatchMain({"a", "b"}, out, err), kBatchBadActions);
-  std::ostringstream err2;
-  EXPECT_EQ(BatchMain({"no-such-actions.txt"}, out, err2), kBatchBadActions);
-  EXPECT_NE(err2.str().find("no-such-actions.txt: cannot read"), std::string::npos) << err2.str();
   EXPECT_EQ(out.str(), "");
+}
+
+// --help and --version print on standard output and end with 0, whatever else
+// the line holds; an option after "--" is a file name.
+TEST_F(Batch, HelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* first_line;
+  } cases[] = {
+      {{"--help"}, "Usage: quorvel-batch [--dump] ACTION-FILE"},
+      {{"--dump", "-h", "x"}, "Usage: quorvel-batch [--dump] ACTION-FILE"},
+      {{"--version"}, "quorvel-batch (quorvel) "},
+      {{"x", "--version"}, "quorvel-batch (quorvel) "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    std::ostringstream out, err;
+    EXPECT_EQ(BatchMain(c.arguments, out, err), kBatchOk);
+    EXPECT_EQ(out.str().rfind(c.first_line, 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(BatchMain({"--", "--version"}, out, err), kBatchBadActions);
+  EXPECT_NE(err.str().find("--version: cannot read: No such file or directory"), std::string::npos) << err.str();
+}
+
+// Action files that are no action files: one clear line, exit 2, nothing run
+// and none of the file's bytes on the terminal.
+TEST_F(Batch, FilesThatCannotBeReadAreRefused) {
+  fs::create_directory("folder");
+  std::ofstream("binary.bin", std::ios::binary) << std::string("EDIT32 = 2009\n\x7f" "ELF\0\0\x01\x02secret", 25);
+  struct Case {
+    const char* path;
+    const char* message;  // the whole of standard error
+  } cases[] = {
+      {"folder", "folder: cannot read: Is a directory\n"},
+      {"missing.txt", "missing.txt: cannot read: No such file or directory\n"},
+      {"binary.bin", "binary.bin: not a text file (a NUL byte at byte 19)\n"},
+      // Opens, but every read fails (I/O error), for any user, root included.
+      {"/proc/self/mem", "/proc/self/mem: cannot read: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream out, err;
+    EXPECT_EQ(BatchMain({"--dump", c.path}, out, err), kBatchBadActions);
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// A bad line's reason quotes the line escaped and cut short: control bytes
+// and broken UTF-8 as \xHH, well-formed UTF-8 as it is.  A file of many bad
+// lines lists the first twenty and counts the rest.
+TEST_F(Batch, BadLinesAreQuotedPrintably) {
+  struct Case {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"say \x1b[31mred", "actions.txt:1: cannot read \"say \\x1B[31mred\": expected"},
+      {"COMBO1 = \xff\xfe\xc3", "actions.txt:1: COMBO1 has no item \"\\xFF\\xFE\\xC3\" (items:"},
+      {"COMBO1 = d\xc3\xa9" "c", "actions.txt:1: COMBO1 has no item \"d\xc3\xa9" "c\" (items:"},
+      {"COMBO1 = \xed\xa0\x80", "actions.txt:1: COMBO1 has no item \"\\xED\\xA0\\x80\""},  // a surrogate
+      {"EDIT33 = " + std::string(500, '7'), "characters; \"" + std::string(40, '7') + "...\" has 500\n"},
+      {std::string(500, 'x'), "actions.txt:1: cannot read \"" + std::string(40, 'x') + "...\": expected"},
+      {"\x80\x80 = 1", "actions.txt:1: unknown control \\x80\\x80\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 20));
+    const Outcome outcome = Run(c.line + "\n");
+    EXPECT_EQ(outcome.code, kBatchBadActions);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_LT(outcome.err.size(), 200u) << outcome.err;
+    // Printable ASCII, line ends and the two bytes of the one well-formed "é".
+    for (unsigned char byte : outcome.err)
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f) || byte == 0xC3 || byte == 0xA9) << int(byte);
+  }
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "nonsense\n";
+  const Outcome outcome = Run(many);
+  EXPECT_EQ(outcome.code, kBatchBadActions);
+  EXPECT_NE(outcome.err.find("actions.txt:20: cannot read"), std::string::npos);
+  EXPECT_EQ(outcome.err.find("actions.txt:21:"), std::string::npos);
+  EXPECT_NE(outcome.err.find("\nactions.txt: 5 more bad lines\n"), std::string::npos) << outcome.err;
+}
+
+// "-" reads standard input; a byte-order mark before the first line is
+// skipped there as in a file.
+TEST_F(Batch, StandardInputAndByteOrderMark) {
+  std::istringstream in("\xEF\xBB\xBF" "EDIT32 = 2009\r\nEDIT99 = 1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(BatchMain({"-"}, in, out, err), kBatchBadActions);
+  EXPECT_EQ(err.str(), "(standard input):2: unknown control EDIT99\n");
+
+  std::istringstream good("\xEF\xBB\xBF" "EDIT32 = 2009\n");
+  std::ostringstream dumped, err2;
+  EXPECT_EQ(BatchMain({"--dump", "-"}, good, dumped, err2), kBatchOk) << err2.str();
+  EXPECT_EQ(Dumped(dumped.str())["EDIT32"], "2009\tenabled\t-");
+
+  const Outcome from_file = Run("\xEF\xBB\xBF" "EDIT33 = 2\n", true);
+  EXPECT_EQ(from_file.code, kBatchOk) << from_file.err;
+  EXPECT_EQ(Dumped(from_file.out)["EDIT33"], "2\tenabled\t-");
+}
+
+// A stream that takes nothing: every write fails, as on a full disk.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// Output that cannot be written is reported and the run does not end with 0.
+TEST_F(Batch, FailedWriteOfTheOutputIsReported) {
+  std::ofstream("actions.txt") << "EDIT32 = 2009\n";
+  struct Case {
+    std::vector<std::string> arguments;
+  } cases[] = {{{"--dump", "actions.txt"}}, {{"--help"}}, {{"--version"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(BatchMain(c.arguments, out, err), kBatchBadActions);
+    EXPECT_EQ(err.str(), "quorvel-batch: cannot write standard output\n");
+  }
+}
+
+// "fill" types the rows as a user would: the same actions with the filled
+// texts typed by hand write the same output file.
+TEST_F(Batch, FillTypesTheRowsAsAUserWould) {
+  const std::string place = "EDIT32 = 2026\nCOMBO1 = Mar\nEDIT33 = 20\nclick RADIO2\n";
+  const Outcome filled = Run(place + "fill\nEDIT29 = filled.txt\nclick BUTTON3\n", true);
+  ASSERT_EQ(filled.code, kBatchOk) << filled.err;
+  EXPECT_EQ(filled.err, "");
+  std::map<std::string, std::string> rows = Dumped(filled.out);
+  std::string typed = place;
+  for (int box = 1; box <= 20; ++box) {
+    const std::string name = "EDIT" + std::to_string(box);
+    const std::string text = rows[name].substr(0, rows[name].find('\t'));
+    ASSERT_FALSE(text.empty()) << name;
+    typed += name + " = " + text + "\n";
+  }
+  EXPECT_EQ(rows["EDIT34"], " 696000\tenabled\t-");  // the Sun's radius, as RADIO2 set it
+  EXPECT_EQ(rows["EDIT6"].substr(0, 3), "23\t");      // the Sun just before 0h at the equinox
+  EXPECT_EQ(rows["EDIT8"].substr(0, 3), "-0\t");
+  const Outcome by_hand = Run(typed + "EDIT29 = typed.txt\nclick BUTTON3\n");
+  ASSERT_EQ(by_hand.code, kBatchOk) << by_hand.err;
+  const std::string bytes = ReadFile("filled.txt");
+  EXPECT_GT(bytes.size(), 1000u);
+  EXPECT_TRUE(bytes == ReadFile("typed.txt"));
+}
+
+TEST_F(Batch, FillPlanetStarAndCoordinates) {
+  const Outcome mars = Run("click RADIO7\nfill Mars\n", true);
+  ASSERT_EQ(mars.code, kBatchOk) << mars.err;
+  EXPECT_EQ(Dumped(mars.out)["EDIT34"], "3396.19\tenabled\t-");
+  const Outcome sirius = Run("click RADIO3\nfill star Sirius\n", true);
+  ASSERT_EQ(sirius.code, kBatchOk) << sirius.err;
+  const Outcome coords = Run("click RADIO3\nfill star 06:45:08.917 -16:42:58.02 -546.01 -1223.07\n", true);
+  ASSERT_EQ(coords.code, kBatchOk) << coords.err;
+  for (const char* box : {"EDIT6", "EDIT7", "EDIT8", "EDIT9"})
+    EXPECT_EQ(Dumped(sirius.out)[box], Dumped(coords.out)[box]) << box;
+  EXPECT_EQ(Dumped(coords.out)["EDIT1"], "\tdisabled\t-");
+  // Outside the data files the analytic ephemeris serves: told, not refused.
+  const Outcome old = Run("EDIT32 = 1750\nfill\n");
+  EXPECT_EQ(old.code, kBatchOk);
+  EXPECT_NE(old.err.find("actions.txt:2: The ephemeris files cover 1800 to 2399 only"), std::string::npos) << old.err;
+  EXPECT_NE(old.err.find("\nactions.txt:2: The rows are right, but quorvel's calendar"), std::string::npos) << old.err;
+}
+
+TEST_F(Batch, FillRefusals) {
+  struct Case {
+    const char* actions;
+    int line;
+    const char* reason;
+    bool bad_line;  // refused as the file is read
+  } cases[] = {
+      // Read with the file: nothing runs.
+      {"EDIT28 = x\nfill vulcan\n", 2, "no planet \"vulcan\"", true},
+      {"EDIT28 = x\nfill mars venus\n", 2, "cannot read \"fill mars venus\"", true},
+      {"EDIT28 = x\nfill Moon\n", 2, "the Moon and the Sun take \"fill\" alone", true},
+      {"EDIT28 = x\nfill star Nosuch\n", 2, "no star \"Nosuch\" in the catalogue", true},
+      {"EDIT28 = x\nfill star\n", 2, "names no star", true},
+      {"EDIT28 = x\nfill star 24:00:00 +10:00:00\n", 2, "right ascension \"24:00:00\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42\n", 2, "declination \"-16:42\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:60:00\n", 2, "declination \"-16:60:00\"", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42:58 -546\n", 2, "both proper motions or none", true},
+      {"EDIT28 = x\nfill star 06:45:08 -16:42:58 a b\n", 2, "are not two numbers", true},
+      // Refused when played, after the actions before it.
+      {"EDIT28 = x\nclick RADIO7\nfill\n", 3, "the target kind is \"Planet\"", false},
+      {"EDIT28 = x\nfill mars\n", 2, "Mars does not fit the target kind \"Moon\"", false},
+      {"EDIT28 = x\nclick RADIO7\nfill star Vega\n", 3, "Vega does not fit the target kind \"Planet\"", false},
+      {"EDIT28 = x\nEDIT32 = 3500\nfill\n", 3, "the date is outside the ephemeris", false},
+      {"EDIT28 = x\nEDIT32 = 2100\nCOMBO1 = Feb\nEDIT33 = 28\nfill\n", 5, "2100/Feb/29th is no Gregorian date", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actions);
+    const Outcome outcome = Run(c.actions, true);
+    EXPECT_EQ(outcome.code, kBatchBadActions);
+    EXPECT_NE(outcome.err.find("actions.txt:" + std::to_string(c.line) + ": "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    const std::map<std::string, std::string> rows = Dumped(outcome.out);
+    if (c.bad_line) {
+      EXPECT_EQ(outcome.out, "");  // a bad line: nothing runs
+    } else {
+      EXPECT_EQ(rows.at("EDIT28"), "x\tenabled\t-");  // the actions before it ran
+      EXPECT_EQ(rows.at("EDIT6"), "\tenabled\t-");    // no row typed
+    }
+  }
+}
+
+// The README's example without an almanac runs as printed: fill, place, Output.
+TEST_F(Batch, ReadmeFillExampleRuns) {
+  const std::string readme = ReadFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+  const std::size_t heading = readme.find("### No almanac at hand?");
+  ASSERT_NE(heading, std::string::npos);
+  std::istringstream in(readme.substr(heading));
+  std::string actions, line, output;
+  bool in_block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      in_block = true;
+      actions += line.substr(4) + "\n";
+      if (line.find("EDIT29 = ") != std::string::npos) output = line.substr(line.find("= ") + 2);
+    } else if (in_block && !line.empty()) {
+      break;
+    }
+  }
+  ASSERT_NE(actions.find("\nfill\n"), std::string::npos) << actions;
+  const Outcome outcome = Run(actions);
+  EXPECT_EQ(outcome.code, kBatchOk) << outcome.err;
+  const std::string bytes = ReadFile(output);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 144) << output;  // header, every 10 minutes
 }
 
 }  // namespace

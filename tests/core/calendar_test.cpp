@@ -9,6 +9,7 @@
 #include "astro/calendar.h"
 #include "procedures/procedures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
 #include "runtime/runtime_error.h"
 
 namespace qv {
@@ -36,6 +37,8 @@ TEST_F(CalendarTest, DayNumberTable) {
     Date date;
     float number;
   };
+  // Expected values: independent reference: whole days counted by hand from 1999 December 31 (day
+  // 0) with every fourth year a leap year; 2008 Dec 31 = 3288 is the worked example's.
   const std::vector<Case> cases = {
       {{1900, kMar, 1}, -36464}, {{1999, kDec, 31}, 0},   {{2000, kJan, 1}, 1},
       {{2008, kFeb, 29}, 2982},  {{2008, kMar, 1}, 2983}, {{2008, kDec, 31}, 3288},
@@ -72,6 +75,8 @@ TEST_F(CalendarTest, ShiftTable) {
     float step;
     Date to;
   };
+  // Expected values: independent reference: the calendar (every fourth year a leap year) walked by
+  // hand; the impossible days 0 and 40 follow the one-direction rule of DATECUL.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, 1, {2009, kJan, 1}},    // year end
       {{2009, kJan, 1}, -7, {2008, kDec, 25}},
@@ -106,19 +111,28 @@ TEST_F(CalendarTest, ShiftTable) {
   }
 }
 
+// The error names the statement of DATECUL or DayNumber that reads the table,
+// not the line inside the small helper that indexes it.
 TEST_F(CalendarTest, MonthOutsideTheTableIsErrorNine) {
+  const std::string source = std::string(QUORVEL_SOURCE_DIR) + "/astro/calendar.cpp";
   float year = 2008, month = 12, day = 31, step = 1;
   try {
     DATECUL(year, month, day, step);
     FAIL() << "no error for month index 12";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.module(), "calendar.cpp");
+    EXPECT_NE(testing::FileLine(source, e.line()).find("while (W(day) > MonthLength(year, month))"),
+              std::string::npos)
+        << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
   try {
     (void)DayNumber(2008, -1, 1);
     FAIL() << "no error for month index -1";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
+    EXPECT_NE(testing::FileLine(source, e.line()).find("float number = Store("), std::string::npos)
+        << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
 }
 
@@ -127,6 +141,8 @@ TEST_F(CalendarTest, LabelSuffixesAndPadding) {
     Date date;
     const char* label;
   };
+  // Expected values: independent reference: the label rule (two-digit day, English ordinal suffix,
+  // 11 to 13 take "th") applied by hand.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, "UTC 0h, 2008/Dec/31st"}, {{2009, kJan, 1}, "UTC 0h, 2009/Jan/01st"},
       {{2009, kJan, 2}, "UTC 0h, 2009/Jan/02nd"},  {{2009, kJan, 3}, "UTC 0h, 2009/Jan/03rd"},
@@ -149,6 +165,7 @@ TEST_F(CalendarTest, SetDateWorkedExamples) {
     float interval;
     const char* labels[4];
   };
+  // Expected values: worked examples, row by row.
   const std::vector<Case> cases = {
       {{2008, kDec, 31}, 1,
        {"UTC 0h, 2008/Dec/30th", "UTC 0h, 2008/Dec/31st", "UTC 0h, 2009/Jan/01st",

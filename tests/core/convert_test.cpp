@@ -30,6 +30,9 @@ struct TextCase {
 };
 
 TEST_F(ConvertTest, NumberFromTextValues) {
+  // Expected values: worked examples of the conversion ("1737", "  -12.5  ", "1 234", "12abc"), the
+  // others worked by hand from the same rules: leading blanks skipped, the first blank ends the
+  // number, the kind from the letter, the type mark or the digit count.
   const TextCase cases[] = {
       {"1737", 1737},
       {"  -12.5  ", -12.5L},
@@ -121,6 +124,8 @@ TEST_F(ConvertTest, ScanNumberLengthKindAndStatus) {
     std::size_t length;
   };
   using S = NumberScan::Status;
+  // Expected values: independent reference: the scanner's rules applied by hand to each text
+  // (length consumed, kind, status).
   const Case cases[] = {
       {"12abc", S::kOk, 'I', 2},     {"1.5E+3x", S::kOk, 'E', 6}, {"7%", S::kOk, 'I', 2},
       {"2.5!", S::kOk, 'E', 4},      {"2#", S::kOk, 'D', 2},      {"4.25", S::kOk, 'S', 4},
@@ -161,6 +166,9 @@ struct SingleCase {
 };
 
 TEST_F(ConvertTest, TextFromSingle) {
+  // Expected values: worked examples (" 1737", " 696000" and the small values), the others by hand
+  // from the text rule of a single (sign position, no leading zero, exponent form beyond the
+  // digits).
   const SingleCase cases[] = {
       {1737, " 1737"},
       {696000, " 696000"},
@@ -197,6 +205,8 @@ struct WideCase {
 };
 
 TEST_F(ConvertTest, TextFromWide) {
+  // Expected values: worked examples (" 6.00000008940697" for 0.1f * 60 and the small values), the
+  // others by hand from the text rule of a wide value rounded to double.
   const WideCase cases[] = {
       {W(0.1f) * 60, " 6.00000008940697"},
       {W(0.5f) * 60, " 30"},

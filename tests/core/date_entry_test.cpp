@@ -12,6 +12,7 @@
 #include "form/memory_form.h"
 #include "procedures/procedures.h"
 #include "procedures/startup.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
 
 namespace qv {
@@ -40,8 +41,6 @@ class DateEntryTest : public ::testing::Test {
     queue.Clear();
   }
 
-  static std::string Box(int n) { return "EDIT" + std::to_string(n); }
-
   // The user's typing, set without raising events (as if typed before).
   void Enter(const char* year, int month, const char* day, const char* interval) {
     form.Control("EDIT32").text = year;
@@ -54,11 +53,12 @@ class DateEntryTest : public ::testing::Test {
   void FillRows() {
     for (int row = 1; row <= 4; ++row)
       for (int b = 1; b <= 5; ++b)
-        form.Control(Box(5 * (row - 1) + b)).text = "r" + std::to_string(row) + "b" + std::to_string(b);
+        form.Control(testing::RowBox(row - 1, b - 1)).text =
+            "r" + std::to_string(row) + "b" + std::to_string(b);
   }
   std::string RowText(int row) const {
     std::string s;
-    for (int b = 1; b <= 5; ++b) s += form.Text(Box(5 * (row - 1) + b)) + "|";
+    for (int b = 1; b <= 5; ++b) s += form.Text(testing::RowBox(row - 1, b - 1)) + "|";
     return s;
   }
   static std::string FilledRow(int row) {
@@ -105,6 +105,8 @@ TEST_F(DateEntryTest, StepsMoveDateRowsAndLabels) {
     const char* new_day;
     Labels labels;
   };
+  // Expected values: independent reference: the calendar and the label rule applied by hand to each
+  // step.
   const std::vector<Case> cases = {
       {"year end forward", "2008", 11, "31", "1", true, "2009", 0, "1",
        {"UTC 0h, 2008/Dec/31st", "UTC 0h, 2009/Jan/01st", "UTC 0h, 2009/Jan/02nd",
@@ -229,6 +231,7 @@ TEST_F(DateEntryTest, TypingTheYearRelabelsOnEveryCharacter) {
     const char* text;
     const char* date_label;
   };
+  // Expected values: independent reference: the label of each year typed so far, by hand.
   const Step steps[] = {{"2", "UTC 0h, 2/Dec/31st"},
                         {"20", "UTC 0h, 20/Dec/31st"},
                         {"200", "UTC 0h, 200/Dec/31st"},

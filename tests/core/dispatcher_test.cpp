@@ -63,7 +63,7 @@ const std::vector<ProcedureEntry>& Procedures() {
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_output_path = (dir_.path() / "out.txt").string();
+    g_output_path = dir_.File("out.txt");
     g_fault_line = 0;
     g_later_event_ran = false;
     for (const char* button : {"BUTTON1", "BUTTON3", "BUTTON4"})
@@ -77,7 +77,7 @@ class DispatcherTest : public ::testing::Test {
   }
 
   testing::TempDir dir_{"quorvel-dispatch"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   testing::FakePlatform platform_;
   EventQueue queue_;
   MemoryForm form_{platform_, &queue_};

@@ -35,6 +35,7 @@ TEST_F(EphemerisMath, GsthAtReferenceDates) {
     float day_number;
     float hours;
   };
+  // Expected values: worked examples (the same values stand in astro/sidereal.h).
   const Case cases[] = {{1, 6.66455f}, {0, 6.59888f}, {61, 10.60693f}, {3288, 6.65259f}};
   for (const Case& c : cases) {
     float d = c.day_number;
@@ -64,6 +65,8 @@ TEST_F(EphemerisMath, RefractionBranches) {
     double arc_minutes;  // -1 * 60 for "none applied"
     double tolerance;
   };
+  // Expected values: worked examples (30.04, 9.66, 5.32, 5.56 arc minutes); the others by hand from
+  // the refraction table (A[0] = 35.3667') and from 58.3" cot e.
   const Case cases[] = {
       {-2.0f, -60, 0},          // below the horizon band: none
       {-1.5f, 35.3667, 0.001},  // the horizon value A[0]
@@ -159,6 +162,8 @@ struct SkyCase {
 
 TEST_F(EphemerisMath, DirectionConventions) {
   using O = CoordinateOption;
+  // Expected values: independent reference: spherical astronomy by hand for latitude 35 degrees
+  // (meridian altitude 90 - 35 + declination, rising and setting at the east and west points).
   const SkyCase cases[] = {
       {0, 0, O::kZenithSouth, 0, 55},        // on the meridian, south of the zenith
       {0, 0, O::kZenithNormal, 180, 55},

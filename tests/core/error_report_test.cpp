@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class ErrorRecordTest : public ::testing::Test {
  protected:
   testing::TempDir dir_{"quorvel-record"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   testing::ScopedEnvironment home_{"HOME"};
 };
 
@@ -140,6 +140,8 @@ TEST(SystemErrors, ErrnoToSystemCode) {
     bool directory_missing;
     std::uint32_t code;
   };
+  // Expected values: the fixed translation of system failures (errno) into the system's codes,
+  // entry by entry.
   const Case cases[] = {
       {ENOENT, SystemCall::kOpen, false, 2},  {ENOENT, SystemCall::kOpen, true, 3},
       {ENOTDIR, SystemCall::kOpen, false, 3}, {EACCES, SystemCall::kOpen, false, 5},
@@ -160,6 +162,8 @@ TEST(SystemErrors, ErrnoToSystemCode) {
 }
 
 TEST(SystemErrors, SystemCodeToRuntimeError) {
+  // Expected values: the fixed translation of the system's codes into run-time error numbers, every
+  // entry.
   const std::pair<std::uint32_t, int> table[] = {
       {1, 5},     {2, 63},   {3, 63},   {4, 66},   {5, 75},   {8, 7},    {11, 71},  {12, 75},
       {14, 7},    {15, 72},  {16, 72},  {17, 72},  {18, 67},  {19, 73},  {20, 60},  {21, 72},
@@ -180,7 +184,7 @@ TEST_F(ErrorRecordTest, TranslationRecordsTheSystemCode) {
   EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "gone" / "x.txt").string()), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "3");
   errno = ENOENT;
-  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, (dir_.path() / "x.txt").string()), 63);
+  EXPECT_EQ(TranslateSystemError(SystemCall::kOpen, dir_.File("x.txt")), 63);
   EXPECT_EQ(ReadErrorRecord()["APIERR"], "2");
 
   errno = ENOSPC;

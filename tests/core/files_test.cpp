@@ -38,22 +38,14 @@ class FilesTest : public ::testing::Test {
     for (int slot = 1; slot <= 16; ++slot) FileSearchClose(slot);
   }
 
-  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
-
-  std::string Make(const std::string& name, const std::string& bytes) const {
-    std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
   testing::TempDir dir_{"quorvel-files"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
 };
 
 // ---- Writing -------------------------------------------------------------
 
 TEST_F(FilesTest, LineIsTheConcatenationOfItsTextsAndCloseAddsTheMark) {
-  std::string path = Path("out.txt");
+  std::string path = dir_.File("out.txt");
   OpenForOutput(path, 1);
   EXPECT_TRUE(IsOpen(1));
   EXPECT_TRUE(IsOpenForWriting(1));
@@ -66,7 +58,7 @@ TEST_F(FilesTest, LineIsTheConcatenationOfItsTextsAndCloseAddsTheMark) {
 }
 
 TEST_F(FilesTest, WritesAreGatheredUntilFlushedInCallOrder) {
-  std::string path = Path("out.txt");
+  std::string path = dir_.File("out.txt");
   OpenForOutput(path, 1);
   WriteBytes(1, " 12.5");
   WriteText(1, "deg", Ending::kLineEnd);
@@ -81,7 +73,7 @@ TEST_F(FilesTest, WritesAreGatheredUntilFlushedInCallOrder) {
 }
 
 TEST_F(FilesTest, LargeOutputReachesTheFileWithoutAFlush) {
-  std::string path = Path("big.txt");
+  std::string path = dir_.File("big.txt");
   OpenForOutput(path, 1);
   const std::string line(100, 'x');
   for (int i = 0; i < 1000; ++i) WriteText(1, line, Ending::kLineEnd);  // 102,000 bytes
@@ -99,6 +91,8 @@ TEST_F(FilesTest, ColumnAndZones) {
     int column;       // after the write
     const char* bytes;  // what the write adds
   };
+  // Expected values: independent reference: print zones of 14 columns and tab stops every 8
+  // columns, counted by hand.
   const Case cases[] = {
       {"ab", Ending::kZone, 14, "ab            "},
       {"", Ending::kZone, 28, "              "},  // at a zone edge: a whole zone
@@ -109,7 +103,7 @@ TEST_F(FilesTest, ColumnAndZones) {
       {"\n", Ending::kNone, 2, "\n"},               // LF leaves it
       {"\t", Ending::kNone, 8, "\t"},
   };
-  std::string path = Path("zones.txt");
+  std::string path = dir_.File("zones.txt");
   OpenForOutput(path, 1);
   std::string expected;
   int column = 0;
@@ -125,7 +119,7 @@ TEST_F(FilesTest, ColumnAndZones) {
 }
 
 TEST_F(FilesTest, ExistingNameFails64AndStaysUntouched) {
-  std::string path = Make("taken.txt", "old contents\r\n");
+  std::string path = dir_.Write("taken.txt", "old contents\r\n");
   EXPECT_EQ(ErrorOf([&] { OpenForOutput(path, 1); }), 64);
   EXPECT_FALSE(IsOpen(1));
   EXPECT_EQ(ReadFile(path), "old contents\r\n");
@@ -133,19 +127,19 @@ TEST_F(FilesTest, ExistingNameFails64AndStaysUntouched) {
 }
 
 TEST_F(FilesTest, FileAppearingAfterTheExistenceTestIsNotOverwritten) {
-  std::string path = Path("late.txt");
+  std::string path = dir_.File("late.txt");
   FileSearchOpen(path, 1);
   FileSearchNext(1);
   EXPECT_EQ(FileSearchFailed(1), -1);
   FileSearchClose(1);
-  Make("late.txt", "someone else's");
+  dir_.Write("late.txt", "someone else's");
   EXPECT_EQ(ErrorOf([&] { OpenForOutput(path, 1); }), 64);
   EXPECT_EQ(ReadFile(path), "someone else's");
 }
 
 TEST_F(FilesTest, OutputFileIsReadableByOthers) {
   mode_t old = ::umask(022);
-  std::string path = Path("shared.txt");
+  std::string path = dir_.File("shared.txt");
   OpenForOutput(path, 1);
   ::umask(old);
   struct stat st;
@@ -161,11 +155,11 @@ TEST_F(FilesTest, RelativeNameIsTakenAgainstTheCurrentDirectory) {
   ASSERT_EQ(::chdir(old.c_str()), 0);
   WriteText(1, "r", Ending::kLineEnd);
   CloseFiles({1});
-  EXPECT_EQ(ReadFile(Path("rel.txt")), "r\r\n\x1A");
+  EXPECT_EQ(ReadFile(dir_.File("rel.txt")), "r\r\n\x1A");
 }
 
 TEST_F(FilesTest, OpenErrors) {
-  std::string existing = Make("in.txt", "x");
+  std::string existing = dir_.Write("in.txt", "x");
   fs::create_directory(dir_.path() / "folder");
   struct Case {
     const char* what;
@@ -175,18 +169,21 @@ TEST_F(FilesTest, OpenErrors) {
     int error;
     const char* apierr;  // expected system code, or nullptr
   };
+  // Expected values: independent reference: the file rules (long names and wildcards refused) and
+  // what Linux answers for the other names, taken through the fixed translation into error numbers.
   const Case cases[] = {
-      {"name of 261 characters", Path(std::string(261 - dir_.path().string().size() - 1, 'n')), 1, true, 55, nullptr},
-      {"question mark", Path("a?.txt"), 1, true, 55, nullptr},
-      {"star", Path("*.txt"), 1, false, 55, nullptr},
-      {"NUL inside the name", Path("in.txt") + std::string(1, '\0') + "x", 1, true, 55, nullptr},
-      {"file number 0", Path("n.txt"), 0, true, 50, nullptr},
+      {"name of 261 characters", dir_.File(std::string(261 - dir_.path().string().size() - 1, 'n')), 1,
+       true, 55, nullptr},
+      {"question mark", dir_.File("a?.txt"), 1, true, 55, nullptr},
+      {"star", dir_.File("*.txt"), 1, false, 55, nullptr},
+      {"NUL inside the name", dir_.File("in.txt") + std::string(1, '\0') + "x", 1, true, 55, nullptr},
+      {"file number 0", dir_.File("n.txt"), 0, true, 50, nullptr},
       {"file number 256", existing, 256, false, 50, nullptr},
-      {"missing file", Path("none.txt"), 1, false, 63, "2"},
-      {"missing folder", Path("nofolder/x.txt"), 1, true, 63, "3"},
-      {"missing folder, input", Path("nofolder/x.txt"), 1, false, 63, "3"},
+      {"missing file", dir_.File("none.txt"), 1, false, 63, "2"},
+      {"missing folder", dir_.File("nofolder/x.txt"), 1, true, 63, "3"},
+      {"missing folder, input", dir_.File("nofolder/x.txt"), 1, false, 63, "3"},
       {"empty name", "", 1, true, 63, "2"},
-      {"folder opened for input", Path("folder"), 1, false, 75, "5"},
+      {"folder opened for input", dir_.File("folder"), 1, false, 75, "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,24 +205,24 @@ TEST_F(FilesTest, OpenErrors) {
       EXPECT_EQ(record.count("APIERR"), 0u) << "no system call was made";
   }
   // A name of exactly 260 characters is allowed.
-  std::string longest = Path(std::string(260 - dir_.path().string().size() - 1, 'n'));
+  std::string longest = dir_.File(std::string(260 - dir_.path().string().size() - 1, 'n'));
   ASSERT_EQ(longest.size(), 260u);
   OpenForOutput(longest, 1);
   EXPECT_TRUE(IsOpen(1));
 }
 
 TEST_F(FilesTest, FileNumberStates) {
-  std::string in = Make("in.txt", "a,b\r\n");
+  std::string in = dir_.Write("in.txt", "a,b\r\n");
   OpenForInput(in, 7);
   EXPECT_TRUE(IsOpen(7));
   EXPECT_FALSE(IsOpenForWriting(7));
   EXPECT_EQ(ErrorOf([&] { OpenForInput(in, 7); }), 52);
-  EXPECT_EQ(ErrorOf([&] { OpenForOutput(Path("new.txt"), 7); }), 52);
-  EXPECT_FALSE(fs::exists(Path("new.txt"))) << "a refused open creates nothing";
+  EXPECT_EQ(ErrorOf([&] { OpenForOutput(dir_.File("new.txt"), 7); }), 52);
+  EXPECT_FALSE(fs::exists(dir_.File("new.txt"))) << "a refused open creates nothing";
   EXPECT_EQ(ErrorOf([&] { WriteText(7, "x", Ending::kNone); }), 51);
   EXPECT_EQ(ErrorOf([&] { WriteBytes(7, "x"); }), 51);
 
-  OpenForOutput(Path("out.txt"), 255);
+  OpenForOutput(dir_.File("out.txt"), 255);
   std::string s;
   float f = 0;
   EXPECT_EQ(ErrorOf([&] { ReadFields(255, {&s}); }), 51);
@@ -252,7 +249,7 @@ TEST_F(FilesTest, FileNumberStates) {
   CloseFiles({});
   EXPECT_FALSE(IsOpen(7));
   EXPECT_FALSE(IsOpen(255));
-  EXPECT_EQ(ReadFile(Path("out.txt")), "\x1A");
+  EXPECT_EQ(ReadFile(dir_.File("out.txt")), "\x1A");
 }
 
 // ---- Reading -------------------------------------------------------------
@@ -319,6 +316,8 @@ TEST_F(FilesTest, FieldAndLineReading) {
     std::vector<std::string> expected;
   };
   const std::string nul(1, '\0');
+  // Expected values: independent reference: the field and line rules applied by hand to each
+  // content.
   const std::vector<Case> cases = {
       // Numbers: blanks before, a blank ends a number, a separator after the
       // blanks still ends that field.
@@ -377,13 +376,13 @@ TEST_F(FilesTest, FieldAndLineReading) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "content \"" << Visible(c.content) << "\" reads " << c.ops);
-    std::string path = Make("case" + std::to_string(index++) + ".txt", c.content);
+    std::string path = dir_.Write("case" + std::to_string(index++) + ".txt", c.content);
     EXPECT_EQ(RunReads(path, c.ops), c.expected);
   }
 }
 
 TEST_F(FilesTest, SeveralVariablesInOneRead) {
-  std::string path = Make("loc.ini", "Home,139.7675,35.6811\r\n+9,00\r\n");
+  std::string path = dir_.Write("loc.ini", "Home,139.7675,35.6811\r\n+9,00\r\n");
   OpenForInput(path, 1);
   std::string name, lon, lat;
   ReadFields(1, {&name, &lon, &lat});
@@ -399,7 +398,7 @@ TEST_F(FilesTest, SeveralVariablesInOneRead) {
 
 TEST_F(FilesTest, LineLengthLimit) {
   std::string longest(32767, 'a');
-  std::string path = Make("long.txt", longest + "\r\n" + longest + "b\r\n");
+  std::string path = dir_.Write("long.txt", longest + "\r\n" + longest + "b\r\n");
   OpenForInput(path, 1);
   std::string line;
   ReadLine(1, line);
@@ -408,7 +407,7 @@ TEST_F(FilesTest, LineLengthLimit) {
 }
 
 TEST_F(FilesTest, SizeIsTakenAtOpen) {
-  std::string path = Make("grow.txt", "a\r\n");
+  std::string path = dir_.Write("grow.txt", "a\r\n");
   OpenForInput(path, 1);
   std::ofstream(path, std::ios::binary | std::ios::app) << "b\r\n";
   std::string line;
@@ -425,7 +424,7 @@ TEST_F(FilesTest, RandomFilesNeverCrashTheReader) {
   std::mt19937 random(20240611u);
   // Bytes weighted towards the ones the reader treats specially.
   const std::string special = std::string("\r\n,:\" \x1A") + std::string(1, '\0') + "0123456789.+-eEdD&HO";
-  std::string path = Path("fuzz.txt");
+  std::string path = dir_.File("fuzz.txt");
   int errors = 0, values = 0;
   for (int round = 0; round < 3000; ++round) {
     std::size_t length = random() % 48;
@@ -493,31 +492,32 @@ int Found(const std::string& pattern) {
 }
 
 TEST_F(FilesTest, ExistenceTest) {
-  Make("data.txt", "x");
-  Make("data2.txt", "x");
-  Make("a[1]b", "x");
-  Make(".hidden", "x");
+  dir_.Write("data.txt", "x");
+  dir_.Write("data2.txt", "x");
+  dir_.Write("a[1]b", "x");
+  dir_.Write(".hidden", "x");
   fs::create_directory(dir_.path() / "folder");
   fs::create_symlink(dir_.path() / "nowhere", dir_.path() / "dangling");
   struct Case {
     std::string pattern;
     int failed;
   };
+  // Expected values: independent reference: what the folder made above holds, matched by hand.
   const Case cases[] = {
-      {Path("data.txt"), 0},
-      {Path("none.txt"), -1},
-      {Path("folder"), 0},          // a directory matches like a file
-      {Path("fold*"), 0},
-      {Path("dangling"), 0},        // a link to nothing still blocks the name
-      {Path("data?.txt"), 0},
-      {Path("*.txt"), 0},
-      {Path("*.csv"), -1},
-      {Path("a[1]*"), 0},           // brackets are no wildcards
-      {Path("a[1]b"), 0},
-      {Path("a1*"), -1},
-      {Path(".h*"), 0},
-      {Path("nofolder/*.txt"), -1},
-      {Path("nofolder/x.txt"), -1},
+      {dir_.File("data.txt"), 0},
+      {dir_.File("none.txt"), -1},
+      {dir_.File("folder"), 0},  // a directory matches like a file
+      {dir_.File("fold*"), 0},
+      {dir_.File("dangling"), 0},  // a link to nothing still blocks the name
+      {dir_.File("data?.txt"), 0},
+      {dir_.File("*.txt"), 0},
+      {dir_.File("*.csv"), -1},
+      {dir_.File("a[1]*"), 0},  // brackets are no wildcards
+      {dir_.File("a[1]b"), 0},
+      {dir_.File("a1*"), -1},
+      {dir_.File(".h*"), 0},
+      {dir_.File("nofolder/*.txt"), -1},
+      {dir_.File("nofolder/x.txt"), -1},
       {"", -1},
   };
   for (const Case& c : cases) {
@@ -527,9 +527,9 @@ TEST_F(FilesTest, ExistenceTest) {
 }
 
 TEST_F(FilesTest, SearchStepsAndSlots) {
-  Make("one.txt", "x");
-  Make("two.txt", "x");
-  FileSearchOpen(Path("*.txt"), 16);
+  dir_.Write("one.txt", "x");
+  dir_.Write("two.txt", "x");
+  FileSearchOpen(dir_.File("*.txt"), 16);
   EXPECT_EQ(ErrorOf([&] { FileSearchFailed(16); }), 5);  // no step yet
   int found = 0;
   for (;;) {
@@ -540,12 +540,12 @@ TEST_F(FilesTest, SearchStepsAndSlots) {
   }
   EXPECT_EQ(found, 2);
   EXPECT_EQ(ErrorOf([&] { FileSearchNext(16); }), 54);
-  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(Path("x"), 16); }), 52);
+  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(dir_.File("x"), 16); }), 52);
   FileSearchClose(16);
   FileSearchClose(16);  // closing again is allowed
 
   // A plain name finds its one entry, then nothing.
-  FileSearchOpen(Path("one.txt"), 2);
+  FileSearchOpen(dir_.File("one.txt"), 2);
   FileSearchNext(2);
   EXPECT_EQ(FileSearchFailed(2), 0);
   FileSearchNext(2);
@@ -554,8 +554,8 @@ TEST_F(FilesTest, SearchStepsAndSlots) {
 
   EXPECT_EQ(ErrorOf([&] { FileSearchNext(2); }), 57);
   EXPECT_EQ(ErrorOf([&] { FileSearchFailed(2); }), 57);
-  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(Path("x"), 0); }), 50);
-  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(Path("x"), 17); }), 50);
+  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(dir_.File("x"), 0); }), 50);
+  EXPECT_EQ(ErrorOf([&] { FileSearchOpen(dir_.File("x"), 17); }), 50);
   EXPECT_EQ(ErrorOf([&] { FileSearchNext(17); }), 50);
   EXPECT_EQ(ErrorOf([&] { FileSearchClose(0); }), 50);
   EXPECT_EQ(ErrorOf([&] { FileSearchOpen(std::string(261, 'p'), 1); }), 5);

@@ -32,6 +32,8 @@ TEST(DegreesMinutesTest, ConversionTable) {
     const char* degrees;
     const char* minutes;
   };
+  // Expected values: worked examples (139.7675, 35.6811, 139.7), the others by hand from the rule:
+  // singles, then the cut of the wide minutes text.
   const std::vector<Case> cases = {
       {"139.7675", "+139", "46.0"}, {"35.6811", "+35", "40.8"}, {"139.7", "+139", "41.9"},
       {"35.5", "+35", "30"},        {"135", "+135", "0"},       {"-122.4194", "-122", "25.1"},
@@ -78,6 +80,7 @@ TEST(DegreesMinutesTest, SignRuleReadsTheValueBack) {
 }
 
 // The lines of the worked example file, without their CR LF.
+// Expected values: the worked example's location file, verbatim.
 const std::vector<std::string> kExampleLines = {
     "0,0", "0,0", "0,0", "Home,139.7675,35.6811", "-,-", "+9,00", "-,0,-", "-,-",
     "Roof terrace, north-west corner", "-", "-", "-", "-", "0", "40"};
@@ -100,13 +103,7 @@ class LocationTest : public ::testing::Test {
   std::string WriteLines(const std::string& name, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    return WriteBytes(name, bytes);
-  }
-  std::string WriteBytes(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir.path() / name;
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return path.string();
+    return dir.Write(name, bytes);
   }
 
   std::map<std::string, std::string> Boxes() const {
@@ -143,6 +140,8 @@ TEST_F(LocationTest, OptionalLastLinesSetTheAltitude) {
     const char* line15;    // replaces line 15 when not null
     const char* altitude;  // EDIT27 afterwards
   };
+  // Expected values: the worked example file with its last lines cut or changed; the altitudes by
+  // hand from the loader's rules.
   const std::vector<Case> cases = {
       {"all 15 lines", 15, nullptr, "40"},
       {"without line 15", 14, nullptr, "0"},
@@ -230,6 +229,8 @@ TEST_F(LocationTest, MalformedFilesEndInTheirErrors) {
     lines[index] = text;
     return lines;
   };
+  // Expected values: the worked example file cut or spoiled line by line; errors and boxes by hand
+  // from the loader's rules.
   const std::vector<Case> cases = {
       {"ends after line 11", {kExampleLines.begin(), kExampleLines.begin() + 11}, 54, after_comment},
       {"ends after line 5", {kExampleLines.begin(), kExampleLines.begin() + 5}, 54, [&] {

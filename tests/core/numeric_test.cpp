@@ -25,6 +25,8 @@ class NumericTest : public ::testing::Test {
 };
 
 TEST_F(NumericTest, RoundToIntHalfAwayFromZero) {
+  // Expected values: independent reference: half away from zero by hand; 1.4999999f and 0.49999997f
+  // are the worked examples' traps.
   const struct {
     Wide value;
     int expected;

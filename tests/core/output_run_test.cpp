@@ -19,6 +19,7 @@
 #include "astro/output_record.h"
 #include "procedures/output_run.h"
 #include "astro/refraction.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
 #include "runtime/files.h"
@@ -32,7 +33,10 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 
 // ---------------------------------------------------------------------------
-// Worked examples (expected text verbatim).
+// Worked examples (expected text verbatim).  Expected values: the worked
+// examples' lines, except kSunDirection14h, which is this model's own output,
+// pinned.  The whole files in examples/ are this model's own output, pinned;
+// the lines the worked examples give agree with them.
 
 // Fixed star: Date 2008 Dec 31, RA 6 h 45 m, Dec -16 deg 43', h = 1, step 60,
 // zone +9 00, longitude +135 00.00, latitude +35 00.00, altitude 0,
@@ -94,7 +98,8 @@ ControlState OfKind(ControlKind kind) {
   return state;
 }
 
-// The controls the output run reads, in the state of the fixed-star example.
+// MAINFORM in the state of the fixed-star example, the output file in a
+// temporary folder.
 class OutputRun : public ::testing::Test {
  protected:
   OutputRun() : form_(platform_, nullptr) {}
@@ -102,37 +107,8 @@ class OutputRun : public ::testing::Test {
   void SetUp() override {
     ResetFpu();
     SetSharedConstants();
-    for (int i = 1; i <= 34; ++i) form_.Add("EDIT" + std::to_string(i), OfKind(ControlKind::kTextBox));
-    ControlState months = OfKind(ControlKind::kDropDownList);
-    months.items = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    months.selected = 11;
-    form_.Add("COMBO1", months);
-    ControlState steps = OfKind(ControlKind::kDropDownList);
-    steps.items = {"60", "30", "20", "15", "12", "10", "6", "5", "4", "3", "2", "1"};
-    steps.selected = 0;
-    form_.Add("COMBO2", steps);
-    for (int i = 1; i <= 10; ++i) form_.Add("RADIO" + std::to_string(i), OfKind(ControlKind::kRadioButton));
-    form_.Add("CHECK1", OfKind(ControlKind::kCheckBox));
-    form_.Add("CHECK2", OfKind(ControlKind::kCheckBox));
-
     output_ = dir_.path() / "star1231.txt";
-    Set("EDIT29", output_.string());
-    Set("EDIT32", "2008");
-    Set("EDIT33", "31");
-    Set("EDIT21", "1");
-    Set("EDIT30", "+9");
-    Set("EDIT31", "00");
-    Set("EDIT23", "+135");
-    Set("EDIT24", "00.00");
-    Set("EDIT25", "+35");
-    Set("EDIT26", "00.00");
-    Set("EDIT27", "0");
-    Row(1, "6", "45", "-16", "43", "");
-    Kind("RADIO3");
-    Option("RADIO6");
-    Unit("RADIO8");
-    On("CHECK1", true);
-    On("CHECK2", true);
+    testing::ExampleForm(form_, testing::kFixedStarExample, output_.string());
   }
 
   void TearDown() override { CloseFiles({}); }
@@ -140,51 +116,16 @@ class OutputRun : public ::testing::Test {
   void Set(const std::string& box, const std::string& text) { form_.Control(box).text = text; }
   // Tabulated row j (0 = the Previous Date): hours, minutes, degrees, minutes, distance.
   void Row(int j, const char* h, const char* m, const char* d, const char* dm, const char* dist) {
-    const int first = 1 + 5 * j;
     const char* texts[] = {h, m, d, dm, dist};
-    for (int i = 0; i < 5; ++i) Set("EDIT" + std::to_string(first + i), texts[i]);
+    for (int i = 0; i < 5; ++i) Set(testing::RowBox(j, i), texts[i]);
   }
-  void Radio(std::initializer_list<const char*> group, const char* on) {
-    for (const char* r : group) form_.Control(r).on = std::string(r) == on;
-  }
-  void Kind(const char* on) { Radio({"RADIO1", "RADIO2", "RADIO7", "RADIO3"}, on); }
-  void Option(const char* on) { Radio({"RADIO4", "RADIO5", "RADIO6"}, on); }
-  void Unit(const char* on) { Radio({"RADIO8", "RADIO9", "RADIO10"}, on); }
+  void Kind(const char* on) { testing::SetRadio(form_, testing::kTargetGroup, on); }
+  void Option(const char* on) { testing::SetRadio(form_, testing::kFrameGroup, on); }
+  void Unit(const char* on) { testing::SetRadio(form_, testing::kDiameterUnitGroup, on); }
   void On(const char* box, bool on) { form_.Control(box).on = on; }
-  void Step(const char* minutes) {
-    ControlState& c = form_.Control("COMBO2");
-    for (std::size_t i = 0; i < c.items.size(); ++i)
-      if (c.items[i] == minutes) c.selected = static_cast<int>(i);
-  }
+  void Step(const char* minutes) { testing::SelectItem(form_, "COMBO2", minutes); }
   void Month(int index) { form_.Control("COMBO1").selected = index; }
-
-  // The Moon example's inputs.
-  void MoonExample() {
-    Kind("RADIO1");
-    Row(0, "10", "0", "+10", "0", "380000");
-    Row(1, "10", "50", "+5", "0", "381000");
-    Row(2, "11", "40", "0", "0", "382000");
-    Row(3, "12", "30", "-5", "0", "383000");
-    Set("EDIT34", "1737");
-    Option("RADIO4");
-    On("CHECK1", false);
-    On("CHECK2", false);
-    Unit("RADIO8");
-  }
-
-  // The Sun example's inputs.
-  void SunExample() {
-    Kind("RADIO2");
-    Row(0, "18", "38.5", "-23", "8", "0.98331");
-    Row(1, "18", "42.9", "-23", "4", "0.98330");
-    Row(2, "18", "47.3", "-23", "0", "0.98330");
-    Row(3, "18", "51.7", "-22", "55", "0.98330");
-    Set("EDIT34", "696000");
-    Option("RADIO5");
-    On("CHECK1", false);
-    On("CHECK2", true);
-    Unit("RADIO9");
-  }
+  void Example(const testing::ExampleInputs& example) { testing::SetExampleInputs(form_, example); }
 
   std::vector<std::string> Run() {
     BUTTON3_ON(form_);
@@ -224,6 +165,24 @@ TEST_F(OutputRun, FixedStarWorkedExample) {
   EXPECT_EQ(LineStamped(lines, "Dec/31,21h 0m"), kFixedStarLine21h);
 }
 
+// The example table builds the form the action files of examples/ leave: each
+// run writes the file kept there, byte for byte.
+TEST_F(OutputRun, ExampleTableReproducesTheExampleFiles) {
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    SCOPED_TRACE(example->name);
+    const fs::path output = dir_.path() / (std::string(example->name) + ".txt");
+    MemoryForm form(platform_, nullptr);
+    testing::ExampleForm(form, *example, output.string());
+    BUTTON3_ON(form);
+    const std::string expected =
+        ReadFile(fs::path(QUORVEL_SOURCE_DIR) / "examples" / (std::string(example->name) + ".txt"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(ReadFile(output) == expected)
+        << "output differs from examples/" << example->name << ".txt";
+  }
+  EXPECT_TRUE(platform_.messages.empty());
+}
+
 TEST_F(OutputRun, FixedStarWithComment) {
   Set("EDIT28", "test run");
   const std::vector<std::string> lines = Run();
@@ -233,7 +192,7 @@ TEST_F(OutputRun, FixedStarWithComment) {
 }
 
 TEST_F(OutputRun, MoonWorkedExample) {
-  MoonExample();
+  Example(testing::kMoonExample);
   const std::vector<std::string> lines = Run();
   ASSERT_EQ(lines.size(), 2u + 24u);
   EXPECT_EQ(lines[2], kMoonLineT0);
@@ -241,7 +200,7 @@ TEST_F(OutputRun, MoonWorkedExample) {
 }
 
 TEST_F(OutputRun, SunWorkedExample) {
-  SunExample();
+  Example(testing::kSunExample);
   const std::vector<std::string> lines = Run();
   EXPECT_EQ(LineStamped(lines, "Dec/31,10h 0m"), kSunLine10h);
   EXPECT_EQ(LineStamped(lines, "Dec/31,14h 0m").substr(0, 28), kSunDirection14h);
@@ -260,6 +219,8 @@ TEST_F(OutputRun, HeaderSignRule) {
     const char* minutes;
     const char* expected;  // header line 1
   };
+  // Expected values: independent reference: the sign rule and the pictures "+##", "##.#" applied by
+  // hand.
   const Case cases[] = {
       {"-35", "30", "#:Lati=-35deg%-30',Long=+135deg 0.0'"},  // -30 does not fit "##.#"
       {"-35", "05", "#:Lati=-35deg-5.0',Long=+135deg 0.0'"},
@@ -284,6 +245,7 @@ TEST_F(OutputRun, SignedPairValue) {
     const char* minutes;
     double value;
   };
+  // Expected values: independent reference: degrees + minutes / 60 with the sign rule, by hand.
   const Case cases[] = {{"-35", "30", -35.5}, {"-0", "30", -0.5}, {"35", "-30", 34.5},
                         {" -35", "30", -34.5}, {"+35", "00.00", 35}, {"", "", 0}};
   for (const Case& c : cases) {
@@ -303,6 +265,8 @@ TEST_F(OutputRun, LineCounts) {
     std::size_t data_lines;
     const char* last_stamp;
   };
+  // Expected values: independent reference: h days of 1440 minutes at each step, the last stamp in
+  // zone +9 by hand.
   const Case cases[] = {
       {"RADIO3", "1", "60", 24, "Jan/ 1, 8h 0m"},
       {"RADIO3", "1", "1", 1440, "Jan/ 1, 8h59m"},
@@ -314,7 +278,7 @@ TEST_F(OutputRun, LineCounts) {
     SCOPED_TRACE(std::string(c.kind) + " h=" + c.interval + " step=" + c.step);
     fs::remove(output_);
     if (std::string(c.kind) != "RADIO3") {
-      SunExample();
+      Example(testing::kSunExample);
       Kind(c.kind);
     }
     Set("EDIT21", c.interval);
@@ -335,6 +299,7 @@ TEST_F(OutputRun, TimeZoneStamps) {
     const char* second;
     const char* last;
   };
+  // Expected values: independent reference: 0h UTC moved by the zone, by hand.
   const Case cases[] = {
       {"+9", "00", "10", "Dec/31, 9h 0m", "Dec/31, 9h10m", "Jan/ 1, 8h50m"},
       {"-5", "00", "60", "Dec/30,19h 0m", "Dec/30,20h 0m", "Dec/31,18h 0m"},
@@ -431,6 +396,8 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
     bool refraction;
     const char* after_cot;  // the groups after the cotangent field, as a pattern
   };
+  // Expected values: independent reference: the groups of the output record for each frame and
+  // target.
   const Case cases[] = {
       {"RADIO1", "RADIO6", true, ",Diam#deg,Refr"},
       {"RADIO1", "RADIO5", false, ",Diam#deg,Dist#km"},
@@ -443,8 +410,8 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.option + (c.refraction ? " refraction" : ""));
     fs::remove(output_);
-    MoonExample();
-    if (std::string(c.kind) == "RADIO2") SunExample();
+    Example(testing::kMoonExample);
+    if (std::string(c.kind) == "RADIO2") Example(testing::kSunExample);
     if (std::string(c.kind) == "RADIO3") Row(1, "6", "45", "-16", "43", "");
     Kind(c.kind);
     Option(c.option);
@@ -471,7 +438,7 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
 }
 
 TEST_F(OutputRun, AllThreeDiameterUnits) {
-  MoonExample();
+  Example(testing::kMoonExample);
   form_.Control("RADIO8").on = true;
   form_.Control("RADIO9").on = true;
   form_.Control("RADIO10").on = true;
@@ -490,10 +457,27 @@ TEST_F(OutputRun, AllThreeDiameterUnits) {
 int RunAndCatch(Form& form) { return testing::ErrorOf([&] { BUTTON3_ON(form); }); }
 
 TEST_F(OutputRun, ZeroDistanceFailsBeforeTheFileIsCreated) {
-  MoonExample();
+  Example(testing::kMoonExample);
   Set("EDIT15", "");  // the Next Date's distance
   EXPECT_EQ(RunAndCatch(form_), 5);
   EXPECT_FALSE(fs::exists(output_));
+}
+
+// A box whose number does not fit a single: error 6 at the statement of
+// BUTTON3_ON that reads that box, not inside the helper that reads it.
+TEST_F(OutputRun, OverflowNamesTheStatementThatReadTheBox) {
+  Set("EDIT21", "1E39");
+  try {
+    BUTTON3_ON(form_);
+    FAIL() << "no error for 1E39";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_EQ(e.module(), "output_run.cpp");
+    const std::string line =
+        testing::FileLine(std::string(QUORVEL_SOURCE_DIR) + "/procedures/output_run.cpp", e.line());
+    EXPECT_NE(line.find("ReadNumber(form, \"EDIT21\")"), std::string::npos)
+        << "line " << e.line() << ": " << line;
+  }
 }
 
 TEST_F(OutputRun, ZeroIntervalFailsAfterTheHeader) {
@@ -506,7 +490,7 @@ TEST_F(OutputRun, ZeroIntervalFailsAfterTheHeader) {
 }
 
 TEST_F(OutputRun, RadiusReachingTheDistanceFailsAtThatMoment) {
-  MoonExample();
+  Example(testing::kMoonExample);
   // Geocentric distance 390000 - 10000 p km (parallax off): below the radius
   // 384500 from p = 0.55, that is from 14h UTC on.
   Row(0, "10", "0", "+10", "0", "400000");
@@ -528,8 +512,10 @@ TEST_F(OutputRun, NamesThatCannotBeCreated) {
     std::string name;
     int error;
   };
+  // Expected values: independent reference: what Linux answers for each name, taken through the
+  // fixed translation into error numbers.
   const Case cases[] = {
-      {(dir_.path() / "none*.txt").string(), 55},         // wildcard matching nothing
+      {dir_.File("none*.txt"), 55},                        // wildcard matching nothing
       {(dir_.path() / "missing" / "x.txt").string(), 63},  // missing folder
       {"/" + std::string(300, 'n'), 5},                    // too long for the search
   };
@@ -670,6 +656,7 @@ TEST_F(OutputRecord, CotangentRules) {
     float elevation;
     const char* field;
   };
+  // Expected values: worked examples of the cotangent field (placeholders, 0.575 gives 99.64).
   const Case cases[] = {{-0.3f, "--.--"}, {0.0f, "++.++"}, {0.5f, "++.++"}, {0.575f, "99.64"},
                         {60.0f, " 0.58"}, {60.01f, "**.**"}, {89.0f, "**.**"}, {45.0f, " 1.00"}};
   for (const Case& c : cases) {

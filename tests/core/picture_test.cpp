@@ -38,6 +38,8 @@ struct Cell {
 
 // The pictures of the output file with zero, 5.05, -0.04, 123.456, -1234.5
 // and further values of interest.
+// Expected values: worked examples (the pictures of the output file with the five values above),
+// the further values by hand from the picture rules.
 const Cell kCells[] = {
     {"+##", 0, " +0", nullptr},
     {"+##", 5.05, " +5", nullptr},
@@ -165,6 +167,8 @@ struct OtherCase {
 };
 
 TEST_F(PictureTest, FieldKindsAndLiteralText) {
+  // Expected values: worked examples ("#,###", the "%" overflow mark), the others by hand from the
+  // picture rules.
   const OtherCase cases[] = {
       {"#,###", 1234, "1,234"},
       {"#,###", 12345, "% 12345"},
@@ -251,13 +255,11 @@ class PictureFileTest : public ::testing::Test {
     ReleasePicture();
     CloseFiles({});
   }
-  std::string Path(const char* name) const { return (dir_.path() / name).string(); }
-  static std::string Bytes(const std::string& path) { return testing::ReadFile(path); }
   testing::TempDir dir_{"quorvel-picture"};
 };
 
 TEST_F(PictureFileTest, WritesFieldsAsOnePieceEach) {
-  const std::string path = Path("out.txt");
+  const std::string path = dir_.File("out.txt");
   OpenForOutput(path, 7);
   SetPicture(7, "+##.##");
   WritePictureSingle(12.34f, Ending::kNone);
@@ -271,7 +273,7 @@ TEST_F(PictureFileTest, WritesFieldsAsOnePieceEach) {
   WritePictureWide(5, Ending::kLineEnd);
   ReleasePicture();
   CloseFiles({7});
-  EXPECT_EQ(Bytes(path), "+12.34abc       % 300|   7|x= 5\r\n\x1a");
+  EXPECT_EQ(testing::ReadFile(path), "+12.34abc       % 300|   7|x= 5\r\n\x1a");
 }
 
 TEST_F(PictureFileTest, SlotErrors) {
@@ -281,7 +283,7 @@ TEST_F(PictureFileTest, SlotErrors) {
   ReleasePicture();
   EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kNone); }), 5);  // no picture in force
 
-  const std::string input = Path("in.txt");
+  const std::string input = dir_.File("in.txt");
   std::ofstream(input) << "1\r\n";
   OpenForInput(input, 3);
   SetPicture(3, "##");
@@ -291,7 +293,7 @@ TEST_F(PictureFileTest, SlotErrors) {
   ReleasePicture();
 
   // Errors of the picture leave the file untouched.
-  const std::string path = Path("errors.txt");
+  const std::string path = dir_.File("errors.txt");
   OpenForOutput(path, 4);
   SetPicture(4, "text only");
   EXPECT_EQ(ErrorOf([] { WritePictureSingle(1, Ending::kLineEnd); }), 5);
@@ -301,7 +303,7 @@ TEST_F(PictureFileTest, SlotErrors) {
   SetPicture(4, "##");
   EXPECT_EQ(ErrorOf([&] { WritePictureWide(W(1) / W(zero), Ending::kNone); }), 11);
   CloseFiles({4});
-  EXPECT_EQ(Bytes(path), "\x1a");
+  EXPECT_EQ(testing::ReadFile(path), "\x1a");
 }
 
 }  // namespace

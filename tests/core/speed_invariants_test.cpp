@@ -67,6 +67,8 @@ TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
     pictures.push_back("+" + std::string(static_cast<std::size_t>(width), '#') + ".##");
     pictures.push_back(std::string(static_cast<std::size_t>(width), '#') + ".#-");
   }
+  // Expected values: this model's own general picture layout (the plain path), computed here for
+  // each value.
   const double values[] = {0, 5.05, -0.04, 123.456, -1234.5, 83.84, 0.1, 9.995, 1e-7, 123456789,
                            -0.0, 99.995, 3.19};
   const std::string path = Path("pictures.txt");
@@ -114,6 +116,7 @@ TEST_F(SpeedInvariantsTest, OutputPiecesOfEveryLengthAndTheirColumns) {
     std::string piece;
     std::size_t blanks;  // blanks of the zone ending after it, from column 0
   };
+  // Expected values: independent reference: print zones of 14 columns counted by hand.
   const ColumnCase cases[] = {
       {"\x01\x02\x0b", 11},       // three columns
       {"abc\tde", 14 - 10},       // tab to column 8, then two
@@ -162,6 +165,7 @@ Normalised PlainNormalise(Wide v) {
 }
 
 TEST_F(SpeedInvariantsTest, NormaliseSkipsOnlyEntriesThatCannotApply) {
+  // Expected values: PlainNormalise above, which tests every table entry in turn.
   std::vector<Wide> values = {0.1L, 1e-1L, 10, 1e1L, 1e2L, 1e16L, 1e256L, 1e-256L, 2, 9.99L,
                               0x1p-16445L /* smallest subnormal */, 0x1p-16382L, 1e4000L};
   for (int p = -4900; p <= 4900; p += 7) {
@@ -212,6 +216,8 @@ bool SameBits(Wide x, Wide y) {
 // FloorValue against truncl / floorl, signed zeros included, and PowerValue
 // bit for bit against the sequence with truncl.
 TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
+  // Expected values: independent reference: the C library's truncl and floorl in the same rounding
+  // mode.
   const Wide values[] = {0.3L,  -0.3L, 0.5L,  -0.5L,  0.7L,    -0.7L,   1,        -1,
                          1.5L,  -1.5L, 2.5L,  -2.5L,  12.0L,   11.999L, -11.999L, 1e9L,
                          2147483646.5L, -2147483647.5L, 0x1p62L - 0.5L, -0x1p62L + 0.5L,
@@ -241,6 +247,7 @@ TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> base(-50, 50);
   std::uniform_real_distribution<double> power(-40, 40);
+  // Expected values: the plain sequence of the power function with truncl, bit for bit.
   std::vector<std::pair<Wide, Wide>> cases = {{1, -3}, {1, 3}, {2, -0.5L}, {0.5L, 70000}, {10, 4000},
                                               {-2, 3}, {-2, 2}, {3, 1e-30L}};
   for (int k = 0; k < 5000; ++k) {

@@ -105,6 +105,8 @@ TEST_F(TargetKindTest, EachProcedureWorksThroughTheSameControlsInTheSameOrder) {
     const char* interval;
     const char* radius;
   };
+  // Expected values: worked examples: the units, intervals and radii each target kind puts in the
+  // form.
   const Case cases[] = {
       {"Moon", RADIO1_ON, true, "km", "1", " 1737"},
       {"Sun", RADIO2_ON, true, "AU", "1", " 696000"},

@@ -1,6 +1,6 @@
 // Small helpers shared by the core and window tests: the run-time error an
-// action raises, a temporary folder, a scoped environment variable and the
-// bytes of a file.
+// action raises, a temporary folder, a scoped environment variable, the bytes
+// of a file and one line of it.
 #pragma once
 
 #include <stdlib.h>
@@ -48,6 +48,15 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path of `name` inside the folder, as a string.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Writes `bytes` (exactly, no line-end conversion) to `name` inside the
+  // folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = File(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
 
  private:
   std::filesystem::path path_;
@@ -82,6 +91,16 @@ class ScopedEnvironment {
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Line `number` (from 1) of a text file, without its line end; empty when there
+// is no such line.  Tests use it to see which statement a run-time error names.
+inline std::string FileLine(const std::filesystem::path& path, unsigned number) {
+  std::ifstream in(path);
+  std::string line;
+  for (unsigned i = 0; i < number && std::getline(in, line); ++i) {
+  }
+  return in ? line : std::string();
 }
 
 }  // namespace qv::testing

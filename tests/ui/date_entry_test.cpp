@@ -14,6 +14,8 @@
 #include "gui/qt_main_window.h"
 #include "procedures/startup.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/started_window.h"
+#include "tests/support/qt_test_main.h"
 
 namespace {
 
@@ -22,18 +24,16 @@ class DateEntryWindowTest : public QObject {
 
  private slots:
   void init() {
-    platform_ = std::make_unique<qv::testing::FakePlatform>();
-    window_ = std::make_unique<qv::QtMainWindow>(qv::MainFormProcedures(), platform_.get());
-    window_->show();
-    qv::StartUp(*window_);
+    started_ = std::make_unique<qv::testing::StartedWindow>();
+    platform_ = &started_->platform;
+    window_ = &started_->window;
   }
   void cleanup() {
     // No test here may end in a dialog or a run-time error report.
     QVERIFY(platform_->open_dialogs.empty() && platform_->save_dialogs.empty());
     QVERIFY(platform_->messages.empty());
     QVERIFY(!window_->ended());
-    window_.reset();
-    platform_.reset();
+    started_.reset();
   }
 
   void captionsUntilTheFirstRelabel() {
@@ -152,17 +152,13 @@ class DateEntryWindowTest : public QObject {
     return s;
   }
 
-  std::unique_ptr<qv::testing::FakePlatform> platform_;
-  std::unique_ptr<qv::QtMainWindow> window_;
+  std::unique_ptr<qv::testing::StartedWindow> started_;
+  qv::testing::FakePlatform* platform_ = nullptr;
+  qv::QtMainWindow* window_ = nullptr;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  DateEntryWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(DateEntryWindowTest)
 
 #include "date_entry_test.moc"

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtMath>
 
@@ -31,6 +30,7 @@
 #include "runtime/error_report.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/qt_test_main.h"
 
 using namespace qv;
 
@@ -255,6 +255,7 @@ class MainWindowTest : public QObject {
     // Selecting from the program raised nothing.
     QVERIFY(g_events.empty());
     QVERIFY(window->queue().empty());
+    // Expected values: the texts of the control table and of start-up, the window's first state.
     const std::pair<const char*, const char*> texts[] = {
         {"TEXT1", "UTC 0h, the Previous Date"}, {"TEXT2", "UTC 0h, the Date"},
         {"TEXT3", "UTC 0h, the Next Date"}, {"TEXT4", "UTC 0h, the Third Date"},
@@ -303,6 +304,8 @@ class MainWindowTest : public QObject {
       QString keys;
       QString expected;
     };
+    // Expected values: independent reference: the typing limit and the digits-only rule applied
+    // by hand to the keys.
     const Case cases[] = {
         // digits only: letters and signs refused
         {"EDIT1", "a-1x2", "12"}, {"EDIT6", "-5", "5"}, {"EDIT11", "+7", "7"}, {"EDIT16", "e3", "3"},
@@ -556,15 +559,6 @@ class MainWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The error record goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication application(argc, argv);
-  ResetFpu();
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(MainWindowTest)
 
 #include "main_window_test.moc"

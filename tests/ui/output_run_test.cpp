@@ -8,13 +8,16 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "gui/qt_main_window.h"
 #include "procedures/startup.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/started_window.h"
 #include "tests/support/test_support.h"
+#include "tests/support/qt_test_main.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 
@@ -23,6 +26,9 @@ class OutputRunWindowTest : public QObject {
 
  private:
   qv::testing::TempDir dir_{"quorvel-ui-run"};
+  std::unique_ptr<qv::testing::StartedWindow> started_;
+  qv::testing::FakePlatform* platform_ = nullptr;
+  qv::QtMainWindow* window_ = nullptr;
 
   static void Type(qv::QtMainWindow& window, const char* box, const char* text) {
     auto* edit = qobject_cast<QLineEdit*>(window.Control(box));
@@ -31,24 +37,27 @@ class OutputRunWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { qv::ResetFpu(); }
+  // Each test gets a fresh window, shown and started up as the program does it.
+  void init() {
+    started_ = std::make_unique<qv::testing::StartedWindow>();
+    platform_ = &started_->platform;
+    window_ = &started_->window;
+  }
+  void cleanup() { started_.reset(); }
   void cleanupTestCase() { qv::CloseFiles({}); }
 
   // Fixed star, Date 2008 Dec 31, RA 6h45m, Dec -16 43', step 60, the place
   // of view as the window opens: the line stamped 21 h of the worked example.
   void fixedStarExample() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
-    window.show();
-    const std::string output = (dir_.path() / "star1231.txt").string();
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
+    const std::string output = dir_.File("star1231.txt");
 
-    QTest::mouseClick(window.Control("RADIO3"), Qt::LeftButton);
-    QCOMPARE(window.Text("EDIT21"), std::string("1"));
-    Type(window, "EDIT6", "6");
-    Type(window, "EDIT7", "45");
-    Type(window, "EDIT8", "-16");
-    Type(window, "EDIT9", "43");
+    const qv::testing::ExampleInputs& star = qv::testing::kFixedStarExample;
+    QTest::mouseClick(window.Control(star.target), Qt::LeftButton);
+    QCOMPARE(window.Text("EDIT21"), std::string(star.interval));
+    for (int column = 0; column < 4; ++column)  // the Date's row
+      Type(window, qv::testing::RowBox(1, column).c_str(), star.rows[1][column]);
     qobject_cast<QComboBox*>(window.Control("COMBO2"))->setCurrentIndex(0);  // "60"
     Type(window, "EDIT29", output.c_str());
     QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
@@ -71,26 +80,21 @@ class OutputRunWindowTest : public QObject {
   // byte with the one the examples keep (examples/moon.txt); pressing
   // "Output" again only alerts and leaves the file as it was.
   void moonExampleByKeyboard() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
-    window.show();
-    const std::string output = (dir_.path() / "moon.txt").string();
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
+    const std::string output = dir_.File("moon.txt");
 
-    QTest::mouseClick(window.Control("RADIO1"), Qt::LeftButton);
-    const char* rows[4][5] = {{"10", "0", "+10", "0", "380000"},
-                              {"10", "50", "+5", "0", "381000"},
-                              {"11", "40", "0", "0", "382000"},
-                              {"12", "30", "-5", "0", "383000"}};
+    const qv::testing::ExampleInputs& moon = qv::testing::kMoonExample;
+    QTest::mouseClick(window.Control(moon.target), Qt::LeftButton);
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 5; ++column) {
-        const std::string box = "EDIT" + std::to_string(1 + 5 * row + column);
-        QTest::keyClicks(window.Control(box.c_str()), rows[row][column]);
-        QCOMPARE(window.Text(box), std::string(rows[row][column]));
+        const std::string box = qv::testing::RowBox(row, column);
+        QTest::keyClicks(window.Control(box.c_str()), moon.rows[row][column]);
+        QCOMPARE(window.Text(box), std::string(moon.rows[row][column]));
       }
     auto* radius = qobject_cast<QLineEdit*>(window.Control("EDIT34"));
     radius->selectAll();
-    QTest::keyClicks(radius, "1737");
+    QTest::keyClicks(radius, moon.radius);
     QTest::mouseClick(window.Control("RADIO4"), Qt::LeftButton);  // "Equatorial"
     QTest::mouseClick(window.Control("CHECK1"), Qt::LeftButton);  // refraction off
     QTest::mouseClick(window.Control("CHECK2"), Qt::LeftButton);  // parallax off
@@ -115,9 +119,8 @@ class OutputRunWindowTest : public QObject {
   }
 
   void referFileName() {
-    qv::testing::FakePlatform platform;
-    qv::QtMainWindow window(qv::MainFormProcedures(), &platform);
-    qv::StartUp(window);
+    qv::testing::FakePlatform& platform = *platform_;
+    qv::QtMainWindow& window = *window_;
     Type(window, "EDIT29", "earlier.txt");
     QTest::mouseClick(window.Control("BUTTON4"), Qt::LeftButton);  // cancelled
     QCOMPARE(window.Text("EDIT29"), std::string("earlier.txt"));
@@ -129,11 +132,6 @@ class OutputRunWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  OutputRunWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(OutputRunWindowTest)
 
 #include "output_run_test.moc"

@@ -1,0 +1,88 @@
+#include "gui/qt_command_line.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "procedures/program_info.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quorvel [--help] [--version]\n"
+    "Opens quorvel's window: type a body's apparent right ascension, declination\n"
+    "and distance at 0h UTC on four tabulated dates and the place of view, then\n"
+    "press Output to write the body's course in the local sky to a text file.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
+    "\n"
+    "The window needs a display (DISPLAY or WAYLAND_DISPLAY, or a Qt platform\n"
+    "chosen with QT_QPA_PLATFORM).  quorvel-batch plays the same inputs from an\n"
+    "action file without a window.\n";
+
+bool IsSet(const std::optional<std::string>& value) { return value && !value->empty(); }
+
+QtMessageHandler g_previous_handler = nullptr;
+
+// Qt's messages while the application object is made: held back, so that a
+// failure shows as one line; passed on once the start has succeeded.
+struct HeldMessage {
+  QtMsgType type;
+  QString category;
+  QString text;
+};
+std::vector<HeldMessage> g_held;
+
+void FatalStartupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    g_held.push_back({type, QString::fromUtf8(context.category ? context.category : ""), message});
+    return;
+  }
+  // The first message held back says what failed (for example "could not
+  // connect to display :1"); the fatal one adds advice about plugins.
+  const QString what = g_held.empty() ? message : g_held.front().text;
+  std::fprintf(stderr, "quorvel: cannot open the window: %s\n",
+               what.section(QLatin1Char('\n'), 0, 0).trimmed().toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+std::optional<CommandLineOutcome> CommandLineBeforeWindow(
+    int argc, const char* const* argv,
+    const std::function<std::optional<std::string>(const char*)>& environment) {
+  bool platform_argument = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") return CommandLineOutcome{0, std::string(kHelp), {}};
+    if (argument == "--version") return CommandLineOutcome{0, VersionText("quorvel"), {}};
+    if (argument == "-platform" || argument == "--platform") platform_argument = true;
+  }
+  if (!platform_argument && !IsSet(environment("QT_QPA_PLATFORM")) && !IsSet(environment("DISPLAY")) &&
+      !IsSet(environment("WAYLAND_DISPLAY")))
+    return CommandLineOutcome{
+        1, {}, "quorvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"};
+  return std::nullopt;
+}
+
+void EndQuietlyOnFatalStartupMessages() { g_previous_handler = qInstallMessageHandler(FatalStartupHandler); }
+
+void RestoreMessageHandler() {
+  qInstallMessageHandler(g_previous_handler);
+  for (const HeldMessage& held : std::exchange(g_held, {})) {
+    const QByteArray category = held.category.toUtf8();
+    const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? "default" : category.constData());
+    qt_message_output(held.type, context, held.text);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,377 @@
+#include "procedures/almanac_fill.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "almanac/almanac.h"
+#include "astro/calendar.h"
+#include "form/control_table.h"
+#include "form/form.h"
+#include "runtime/convert.h"
+#include "runtime/numeric.h"
+#include "runtime/runtime_error.h"
+
+namespace qv {
+namespace {
+
+constexpr int kRows = 4;
+constexpr int kDateRow = 1;  // 0-based: the Previous Date, the Date, the Next Date, the Third Date
+constexpr std::size_t kMinutesBox = 5;   // EDIT2, EDIT4, ...: at most 5 characters
+constexpr std::size_t kDistanceBox = 8;  // EDIT5, ..., EDIT20 and EDIT34: at most 8
+
+// `value` with `decimals` decimals, rounded to nearest.
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The most decimals (at most `most`) with which `value` fits `width` characters.
+int DecimalsToFit(double value, std::size_t width, int most) {
+  for (int decimals = most; decimals > 0; --decimals)
+    if (Fixed(value, decimals).size() <= width) return decimals;
+  return 0;
+}
+
+// Minutes 0 <= m < 60 for a 5-character box; `carry` is set when the
+// rounding reached 60, and the text is then that of the minutes left over.
+std::string MinutesText(double minutes, bool& carry) {
+  const int decimals = DecimalsToFit(minutes, kMinutesBox, 3);
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(minutes * scale) / scale;
+  carry = rounded >= 60.0;
+  return Fixed(carry ? rounded - 60.0 : rounded, decimals);
+}
+
+// Proleptic Gregorian day count: days from 1970-01-01 of year y, month m
+// (1..12), day 1 (H. Hinnant's days_from_civil).
+long long DaysFromCivil(long long y, int m) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// Its inverse (civil_from_days).
+void CivilFromDays(long long z, int& year, int& month, int& day) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
+bool GregorianLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Box b (1..5) of tabulated row r (0..3).
+std::string RowBox(int row, int box) { return "EDIT" + std::to_string(5 * row + box); }
+
+bool BodyFits(FillBody::Kind body, TargetKind target) {
+  switch (target) {
+    case TargetKind::kMoon: return body == FillBody::Kind::kMoon;
+    case TargetKind::kSun: return body == FillBody::Kind::kSun;
+    case TargetKind::kPlanet: return body == FillBody::Kind::kPlanet;
+    case TargetKind::kFixedStar:
+      return body == FillBody::Kind::kNamedStar || body == FillBody::Kind::kCatalogueStar;
+  }
+  return false;
+}
+
+almanac::PlaceResult PlaceOf(const FillBody& body, double jd_tt) {
+  switch (body.kind) {
+    case FillBody::Kind::kMoon: return almanac::BodyPlace(almanac::Body::kMoon, jd_tt);
+    case FillBody::Kind::kSun: return almanac::BodyPlace(almanac::Body::kSun, jd_tt);
+    case FillBody::Kind::kPlanet: return almanac::BodyPlace(body.planet, jd_tt);
+    case FillBody::Kind::kNamedStar: return almanac::NamedStarPlace(body.star_name, jd_tt);
+    case FillBody::Kind::kCatalogueStar: return almanac::CatalogueStarPlace(body.star, jd_tt);
+  }
+  return {};
+}
+
+// Why a user could not type `text` into `control`; empty when they could.
+std::string WhyNotTypeable(const Form& form, const std::string& control, const std::string& text) {
+  const ControlSpec* entry = FindControlSpec(control);
+  if (!entry || entry->kind != ControlKind::kTextBox) return control + " is no text box";
+  if (!form.IsEnabled(control)) return control + " is disabled";
+  if (text.size() > static_cast<std::size_t>(entry->typing_limit))
+    return "\"" + text + "\" is longer than " + control + " takes";
+  if (entry->digits_only())
+    for (char c : text)
+      if (c < '0' || c > '9') return control + " takes digits only, not \"" + text + "\"";
+  return {};
+}
+
+FillPlanResult Refused(std::string why) {
+  FillPlanResult result;
+  result.error = std::move(why);
+  return result;
+}
+
+// The text of a label without its "UTC 0h, " head: "2100/Feb/29th".
+std::string ShortLabel(const std::string& label) {
+  const std::string head = "UTC 0h, ";
+  return label.compare(0, head.size(), head) == 0 ? label.substr(head.size()) : label;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The blank-separated words of `s`.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  while (true) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    if (s.empty()) return words;
+    std::size_t end = 0;
+    while (end < s.size() && !IsBlank(s[end])) ++end;
+    words.push_back(s.substr(0, end));
+    s.remove_prefix(end);
+  }
+}
+
+// A decimal number filling all of `s` ("+12", "-0.5", "08.917").
+std::optional<double> Decimal(std::string_view s) {
+  if (s.empty() || s.size() > 40) return std::nullopt;
+  const std::string text(s);
+  if (text.find_first_of("0123456789") == std::string::npos ||
+      text.find_first_not_of("+-.0123456789") != std::string::npos)
+    return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "D:M:S" with an optional sign on D: the magnitude in units of D, the sign
+// apart (so that "-00:30:00" keeps it).  Minutes and seconds 0 <= x < 60.
+std::optional<double> Sexagesimal(std::string_view s, bool& negative, bool& signed_text) {
+  negative = !s.empty() && s.front() == '-';
+  signed_text = !s.empty() && (s.front() == '-' || s.front() == '+');
+  if (signed_text) s.remove_prefix(1);
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t colon = s.find(':');
+    if ((i < 2) != (colon != std::string_view::npos)) return std::nullopt;
+    const std::string_view part = s.substr(0, colon);
+    if (part.empty() || part.front() == '+' || part.front() == '-') return std::nullopt;
+    const std::optional<double> value = Decimal(part);
+    if (!value || (i > 0 && *value >= 60)) return std::nullopt;
+    parts[i] = *value;
+    s = i < 2 ? s.substr(colon + 1) : std::string_view();
+  }
+  return parts[0] + parts[1] / 60 + parts[2] / 3600;
+}
+
+}  // namespace
+
+std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<almanac::CatalogueStar> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  const std::vector<std::string_view> words = Words(text);
+  if (words.size() != 2 && words.size() != 4)
+    return fail("a star's coordinates are a right ascension and a declination, then both proper motions or none");
+  bool negative = false, signed_text = false;
+  const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
+  if (!ra || signed_text || *ra >= 24)
+    return fail("right ascension \"" + std::string(words[0]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+  const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
+  if (!dec || *dec > 90)
+    return fail("declination \"" + std::string(words[1]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+  almanac::CatalogueStar star;
+  star.ra_hours = *ra;
+  star.dec_degrees = negative ? -*dec : *dec;
+  if (words.size() == 4) {
+    const std::optional<double> pm_ra = Decimal(words[2]), pm_dec = Decimal(words[3]);
+    if (!pm_ra || !pm_dec)
+      return fail("proper motions \"" + std::string(words[2]) + " " + std::string(words[3]) +
+                  "\" are not two numbers (mas/yr)");
+    star.pm_ra_mas_per_year = *pm_ra;
+    star.pm_dec_mas_per_year = *pm_dec;
+  }
+  return star;
+}
+
+TargetKind TargetKindOf(const Form& form) {
+  if (form.State("RADIO2") == 1) return TargetKind::kSun;
+  if (form.State("RADIO7") == 1) return TargetKind::kPlanet;
+  if (form.State("RADIO3") == 1) return TargetKind::kFixedStar;
+  return TargetKind::kMoon;
+}
+
+const char* TargetKindName(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::kMoon: return "Moon";
+    case TargetKind::kSun: return "Sun";
+    case TargetKind::kPlanet: return "Planet";
+    case TargetKind::kFixedStar: return "Fixed Star";
+  }
+  return "";
+}
+
+std::string DescribeBody(const FillBody& body) {
+  switch (body.kind) {
+    case FillBody::Kind::kMoon: return "the Moon";
+    case FillBody::Kind::kSun: return "the Sun";
+    case FillBody::Kind::kPlanet: return std::string(almanac::BodyName(body.planet));
+    case FillBody::Kind::kNamedStar: return body.star_name;
+    case FillBody::Kind::kCatalogueStar: {
+      char text[96];
+      const double ra_s = body.star.ra_hours * 3600;
+      const double dec_s = std::abs(body.star.dec_degrees) * 3600;
+      std::snprintf(text, sizeof text, "the star at %dh%02dm%04.1fs %c%d\xC2\xB0%02d'%02.0f\"",
+                    static_cast<int>(ra_s / 3600), static_cast<int>(std::fmod(ra_s, 3600) / 60),
+                    std::fmod(ra_s, 60), body.star.dec_degrees < 0 ? '-' : '+', static_cast<int>(dec_s / 3600),
+                    static_cast<int>(std::fmod(dec_s, 3600) / 60), std::floor(std::fmod(dec_s, 60)));
+      return text;
+    }
+  }
+  return "";
+}
+
+RowTexts FormatRow(double ra_hours, double dec_degrees, std::optional<double> distance) {
+  RowTexts row;
+  // Right ascension: hours 0..23 and minutes.
+  int hours = static_cast<int>(std::floor(ra_hours));
+  bool carry = false;
+  row.ra_minutes = MinutesText((ra_hours - hours) * 60.0, carry);
+  if (carry) ++hours;
+  hours %= 24;
+  row.ra_hours = std::to_string(hours);
+  // Declination: the sign in the degrees box, the minutes unsigned.
+  const bool south = dec_degrees < 0;
+  const double magnitude = std::abs(dec_degrees);
+  int degrees = static_cast<int>(std::floor(magnitude));
+  row.dec_minutes = MinutesText((magnitude - degrees) * 60.0, carry);
+  if (carry) ++degrees;
+  row.dec_degrees = (south ? "-" : "+") + std::to_string(degrees);
+  if (distance) row.distance = Fixed(*distance, DecimalsToFit(*distance, kDistanceBox, 7));
+  return row;
+}
+
+std::string RadiusText(double kilometres) {
+  std::string text = Fixed(kilometres, DecimalsToFit(kilometres, kDistanceBox, 3));
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+FillPlanResult PlanFill(const Form& form, const FillBody& body) {
+  // Outside the program's own statements: the libraries' arithmetic leaves
+  // the floating-point state as it found it, and no flag left by the
+  // toolkit trips the calendar's checked stores.
+  ScopedFloatingPointEnvironment keep;
+  ClearFaults();
+
+  const TargetKind target = TargetKindOf(form);
+  if (!BodyFits(body.kind, target))
+    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
+
+  FillPlan plan;
+  bool day_count_off = false;
+  float year = 0, month = 0, day = 0, interval = 0;
+  try {
+    year = Store(NumberFromText(form.Text("EDIT32")));
+    month = Store(static_cast<Wide>(form.SelectedIndex("COMBO1")));
+    day = Store(NumberFromText(form.Text("EDIT33")));
+    interval = Store(NumberFromText(form.Text("EDIT21")));
+    if (month < 0 || month > 11) return Refused("no month is chosen");
+    // The four dates exactly as the date labels show them: three shifts of
+    // one date, from the Date - h on.
+    float back = Store(-W(interval));
+    for (int row = 0; row < kRows; ++row) {
+      DATECUL(year, month, day, row == 0 ? back : interval);
+      FillDate& date = plan.dates[row];
+      date.label = DateLabel(year, month, day);
+      if (year != std::floor(year) || day != std::floor(day) || std::abs(year) > 1e6f)
+        return Refused("the Date is not a whole calendar day: " + ShortLabel(date.label));
+      // The Gregorian date of the same day count: the first of the month,
+      // then the days after it (a day beyond the month's end runs into the
+      // next, as the program's day number counts it).
+      const int m = static_cast<int>(month) + 1;
+      const long long days = DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
+      CivilFromDays(days, date.year, date.month, date.day);
+      // The output run's day number of the Date (1 on 2000 January 1) feeds
+      // its sidereal time; outside 1900 March 1 .. 2100 February 28 it is a
+      // day off the Gregorian count for every century year passed.
+      if (row == kDateRow)
+        day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
+      if (m == 2 && day == 29 && !GregorianLeap(static_cast<long long>(year)))
+        return Refused(ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
+                       std::to_string(static_cast<long long>(year)) +
+                       " as a leap year, the Gregorian calendar does not");
+      if (row > 0) {
+        const FillDate& before = plan.dates[row - 1];
+        const long long gap = DaysFromCivil(date.year, date.month) + date.day -
+                              (DaysFromCivil(before.year, before.month) + before.day);
+        if (gap != static_cast<long long>(interval))
+          return Refused("from " + ShortLabel(before.label) + " to " + ShortLabel(date.label) +
+                         " the program's calendar counts " + std::to_string(static_cast<long long>(interval)) +
+                         " days and the Gregorian calendar " + std::to_string(gap) +
+                         " (a year divisible by 100 but not by 400 has no February 29)");
+      }
+    }
+  } catch (const RuntimeError& error) {
+    return Refused("the Date cannot be read (run-time error " + std::to_string(error.number()) + ")");
+  }
+
+  const bool star = target == TargetKind::kFixedStar;
+  std::string analytic_dates;
+  for (int row = 0; row < kRows; ++row) {
+    if (star && row != kDateRow) continue;
+    const FillDate& date = plan.dates[row];
+    std::string why;
+    const std::optional<double> jd_tt = almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
+    if (!jd_tt) return Refused(ShortLabel(date.label) + ": " + why);
+    const almanac::PlaceResult place = PlaceOf(body, *jd_tt);
+    if (!place.place) return Refused(ShortLabel(date.label) + ": " + place.error);
+    if (place.place->analytic) analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
+    std::optional<double> distance;
+    if (!star)
+      distance = body.kind == FillBody::Kind::kMoon ? place.place->distance_au * almanac::kKilometresPerAu
+                                                     : place.place->distance_au;
+    plan.rows[row] = FormatRow(place.place->ra_hours, place.place->dec_degrees, distance);
+  }
+  if (!analytic_dates.empty())
+    plan.note = "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
+                " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
+                "a few \" for the Moon).";
+  if (day_count_off)
+    plan.note += std::string(plan.note.empty() ? "" : "\n") +
+                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
+                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
+                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
+
+  for (int row = 0; row < kRows; ++row) {
+    if (!plan.rows[row]) continue;
+    const RowTexts& r = *plan.rows[row];
+    const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes, &r.distance};
+    for (int box = 1; box <= (star ? 4 : 5); ++box) plan.boxes.emplace_back(RowBox(row, box), *texts[box - 1]);
+  }
+  if (body.kind == FillBody::Kind::kPlanet) {
+    plan.radius = RadiusText(*almanac::EquatorialRadiusKm(body.planet));
+    plan.boxes.emplace_back("EDIT34", *plan.radius);
+  }
+  for (const auto& [control, text] : plan.boxes)
+    if (std::string why = WhyNotTypeable(form, control, text); !why.empty())
+      return Refused("cannot type the rows: " + why);
+
+  FillPlanResult result;
+  result.plan = std::move(plan);
+  return result;
+}
+
+void ApplyFill(Form& form, const FillPlan& plan) {
+  for (const auto& [control, text] : plan.boxes) form.SetText(control, text);
+}
+
+}  // namespace qv

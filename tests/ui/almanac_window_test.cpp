@@ -1,0 +1,229 @@
+// The menu bar above MAINFORM and the "Fill the Rows" dialog, headless, with
+// the real widgets: the controls keep their places, the dialog (answered by
+// the test) fills the rows, and "Output" then writes the file quorvel-batch
+// writes with "fill"; the about box names the libraries and the licence.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cfenv>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_session.h"
+#include "form/control_table.h"
+#include "gui/qt_almanac_dialog.h"
+#include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
+#include "procedures/startup.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+
+using namespace qv;
+
+namespace {
+
+// Answers the next modal widget that opens with `answer`, once; a dialog
+// still open afterwards is rejected, so that a test fails instead of hanging.
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(modal);
+    if (QApplication::activeModalWidget() == modal)
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  timer->start();
+}
+
+QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+
+// The change events the row boxes and EDIT34 raise, in the order they ran
+// (these boxes have no procedure of the program's own).
+std::vector<std::string> g_changes;
+template <int N>
+void RecordChange(Form&) {
+  g_changes.push_back("EDIT" + std::to_string(N));
+}
+const std::vector<ProcedureEntry>& ProceduresAndProbes() {
+  static const std::vector<ProcedureEntry> table = [] {
+    std::vector<ProcedureEntry> t = MainFormProcedures();
+    static const std::vector<std::string> names = [] {
+      std::vector<std::string> n;
+      for (int box = 1; box <= 20; ++box) n.push_back("EDIT" + std::to_string(box));
+      n.push_back("EDIT34");
+      return n;
+    }();
+    const EventProcedure probes[] = {RecordChange<1>,  RecordChange<2>,  RecordChange<3>,  RecordChange<4>,
+                                     RecordChange<5>,  RecordChange<6>,  RecordChange<7>,  RecordChange<8>,
+                                     RecordChange<9>,  RecordChange<10>, RecordChange<11>, RecordChange<12>,
+                                     RecordChange<13>, RecordChange<14>, RecordChange<15>, RecordChange<16>,
+                                     RecordChange<17>, RecordChange<18>, RecordChange<19>, RecordChange<20>,
+                                     RecordChange<34>};
+    for (std::size_t i = 0; i < names.size(); ++i) t.push_back({names[i].c_str(), EventKind::kChange, probes[i]});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+class AlmanacWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  testing::TempDir dir_{"quorvel-ui-almanac"};
+
+  static void Type(QtMainWindow& form, const char* box, const std::string& text) {
+    auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
+    QVERIFY(edit);
+    edit->setText(QString::fromStdString(text));
+  }
+
+ private slots:
+  void initTestCase() { ResetFpu(); }
+  void cleanupTestCase() { CloseFiles({}); }
+
+  // The window grows by the menu bar only; every control keeps its place and
+  // size in MAINFORM's client area.  Menus Almanac and Help, keyboard letters.
+  void menuBarAboveMainform() {
+    QtMainWindow bare;
+    std::vector<QRect> places;
+    for (const ControlSpec& control : MainFormControls()) places.push_back(bare.Control(control.name)->geometry());
+
+    auto* form = new QtMainWindow;
+    const QSize client = form->size();
+    const QPoint position = form->pos();
+    QtFramedWindow frame(form);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QMenuBar* bar = frame.menuBar();
+    QCOMPARE(form->parentWidget(), &frame);
+    QCOMPARE(form->geometry(), QRect(QPoint(0, bar->height()), client));
+    QCOMPARE(frame.size(), QSize(client.width(), client.height() + bar->height()));
+    QCOMPARE(frame.pos(), position);
+    QCOMPARE(frame.windowTitle(), QString("quorvel"));
+    for (std::size_t i = 0; i < places.size(); ++i)
+      QCOMPARE(form->Control(MainFormControls()[i].name)->geometry(), places[i]);
+
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{"&Almanac", "&Help"}));
+    QCOMPARE(MenuAction(bar, "FILLROWS")->text(), QString("&Fill the Rows..."));
+    QCOMPARE(MenuAction(bar, "ABOUT")->text(), QString("&About quorvel"));
+
+    // Alt+A opens the Almanac menu; Esc closes the dialog without a change.
+    form->Control("EDIT1")->setFocus();
+    QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->text() == "&Almanac");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    bool seen = false;
+    AnswerNextModal([&](QWidget* modal) {
+      seen = qobject_cast<QtAlmanacDialog*>(modal) != nullptr;
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    MenuAction(bar, "FILLROWS")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(form->Text("EDIT1"), std::string());
+  }
+
+  // Planet: Jupiter chosen in the dialog, the four dates and rows shown as
+  // they will be typed, Fill; then Output writes what quorvel-batch writes.
+  void dialogFillsTheRowsAsTheBatchFill() {
+    testing::FakePlatform platform;
+    auto* form = new QtMainWindow(ProceduresAndProbes(), &platform);
+    QtFramedWindow frame(form);
+    StartUp(*form);
+    frame.show();
+    QTest::mouseClick(form->Control("RADIO7"), Qt::LeftButton);
+    g_changes.clear();  // RADIO7 set EDIT34
+    Type(*form, "EDIT32", "2027");
+    qobject_cast<QComboBox*>(form->Control("COMBO2"))->setCurrentIndex(0);  // "60"
+    const std::string window_file = (dir_.path() / "window.txt").string();
+    Type(*form, "EDIT29", window_file);
+
+    std::vector<std::string> shown;
+    bool fill_default = false;
+    AnswerNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QtAlmanacDialog*>(modal);
+      if (!dialog) return;
+      dialog->planet_list()->setCurrentText("Jupiter");
+      for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+          shown.push_back(dialog->rows()->item(row, column)->text().toStdString());
+      fill_default = dialog->fill_button()->isDefault() && dialog->fill_button()->isEnabled();
+      QTest::keyClick(dialog, Qt::Key_Return);  // Enter: Fill
+    });
+    std::feclearexcept(FE_ALL_EXCEPT);
+    MenuAction(frame.menuBar(), "FILLROWS")->trigger();
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);  // nothing leaks into the program
+    QVERIFY(fill_default);
+    QCOMPARE(shown.size(), std::size_t{24});
+    QCOMPARE(shown[0], std::string("UTC 0h, 2027/Dec/21st"));  // interval 10 from the Planet kind
+    for (int row = 0; row < 4; ++row) {
+      QCOMPARE(shown[6 * row], form->Text("TEXT" + std::to_string(row + 1)));
+      for (int box = 1; box <= 5; ++box)
+        QCOMPARE(shown[6 * row + box], form->Text("EDIT" + std::to_string(5 * row + box)));
+    }
+    QCOMPARE(form->Text("EDIT34"), std::string("71492"));
+    // Each box raised its change event, as typing does, in the order typed.
+    std::vector<std::string> typed;
+    for (int box = 1; box <= 20; ++box) typed.push_back("EDIT" + std::to_string(box));
+    typed.push_back("EDIT34");
+    QCOMPARE(g_changes, typed);
+
+    QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
+    QVERIFY(platform.messages.empty());
+    const std::string written = testing::ReadFile(window_file);
+    QVERIFY(written.size() > 1000);
+
+    const std::string batch_file = (dir_.path() / "batch.txt").string();
+    const std::string actions = (dir_.path() / "fill.actions").string();
+    std::ofstream(actions) << "click RADIO7\nEDIT32 = 2027\nCOMBO2 = 60\nfill jupiter\nEDIT29 = " << batch_file
+                           << "\nclick BUTTON3\n";
+    std::ostringstream out, err;
+    QCOMPARE(BatchMain({actions}, out, err), kBatchOk);
+    QCOMPARE(testing::ReadFile(batch_file), written);
+  }
+
+  void aboutNamesVersionLibrariesAndLicence() {
+    QtMainWindow* form = new QtMainWindow;
+    QtFramedWindow frame(form);
+    QString text;
+    AnswerNextModal([&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    MenuAction(frame.menuBar(), "ABOUT")->trigger();
+    QVERIFY2(text.startsWith("quorvel 1."), qPrintable(text));
+    for (const char* part : {"Qt 6.", "Swiss Ephemeris 2.", "ERFA 2.", "GPL-3.0-or-later", "AGPL-3.0"})
+      QVERIFY2(text.contains(part), part);
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  AlmanacWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "almanac_window_test.moc"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Fails when a source file includes across the layers.
+#   bash tools/check_includes.sh [SOURCE_DIR]
+# Each layer folder may include its own headers and those of the folders named in its
+# line of the table below; a quoted include must name its folder ("astro/horizon.h").
+# Only the files matched by qt_allowed may include Qt headers (<QWidget>, <QtGui/...>).
+# A new folder is one line of the table. Prints every crossing include, exits 1 if any.
+set -euo pipefail
+
+root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+
+# folder -> the folders it may include besides itself
+declare -A may_include=(
+  [runtime]=""
+  [astro]="runtime"
+  [almanac]="astro runtime"
+  [form]="runtime"
+  [procedures]="form astro almanac runtime"
+  [batch]="procedures form almanac runtime"
+  [plot]="runtime"
+  [gui]="plot procedures form astro almanac runtime"
+)
+# Files that may include Qt headers: the window, and the drawing half of plot/.
+qt_allowed=("gui/*" "plot/qt_*")
+
+status=0
+crossing() {
+  echo "$1: $2" >&2
+  status=1
+}
+
+for layer in "${!may_include[@]}"; do
+  [[ -d "$root/$layer" ]] || continue
+  allowed=" $layer ${may_include[$layer]} "
+  while IFS= read -r -d '' file; do
+    relative=${file#"$root/"}
+    qt_ok=0
+    for pattern in "${qt_allowed[@]}"; do
+      # shellcheck disable=SC2053 # the pattern is a glob on purpose
+      [[ "$relative" == $pattern ]] && qt_ok=1
+    done
+    line_number=0
+    while IFS= read -r line; do
+      line_number=$((line_number + 1))
+      [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+)[\"\>] ]] || continue
+      delimiter=${BASH_REMATCH[1]}
+      header=${BASH_REMATCH[2]}
+      where="$relative:$line_number"
+      if [[ "$delimiter" == '"' ]]; then
+        if [[ "$header" != */* ]]; then
+          crossing "$where" "\"$header\" does not name its folder"
+          continue
+        fi
+        folder=${header%%/*}
+        if [[ -z "${may_include[$folder]+known}" ]]; then
+          crossing "$where" "\"$header\" is in no layer folder"
+        elif [[ "$allowed" != *" $folder "* ]]; then
+          crossing "$where" "$layer/ may not include $folder/ (\"$header\")"
+        fi
+      elif [[ "$header" =~ ^Q[A-Za-z0-9_]*(/|$) ]]; then
+        if ((!qt_ok)); then
+          crossing "$where" "only gui/ (and the drawing half of plot/) may include Qt (<$header>)"
+        fi
+      fi
+    done <"$file"
+  done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+done
+
+if ((status == 0)); then
+  echo "includes follow the layers"
+fi
+exit "$status"
