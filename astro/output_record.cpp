@@ -65,7 +65,7 @@ thread_local FieldTexts t_field_texts;
 
 struct TextLine {
   std::string& out;
-  std::size_t start;  // where the line begins in `out`: its column 0
+  std::size_t start;      // where the line begins in `out`: its column 0
   std::size_t field = 0;  // stored-value fields so far
 
   void Text(std::string_view text, std::source_location = std::source_location::current()) {

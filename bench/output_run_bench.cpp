@@ -34,6 +34,7 @@ ControlState OfKind(ControlKind kind, std::string text = "") {
 }
 
 void FillForm(qv::MemoryForm& form, const std::string& output, const char* interval, int step_item) {
+  // clang-format off
   const char* texts[][2] = {
       {"EDIT1", "10"},  {"EDIT2", "0"},  {"EDIT3", "+10"}, {"EDIT4", "0"},  {"EDIT5", "1.52"},
       {"EDIT6", "10"},  {"EDIT7", "50"}, {"EDIT8", "+5"},  {"EDIT9", "0"},  {"EDIT10", "1.50"},
@@ -42,6 +43,7 @@ void FillForm(qv::MemoryForm& form, const std::string& output, const char* inter
       {"EDIT21", interval}, {"EDIT23", "+135"}, {"EDIT24", "00.00"}, {"EDIT25", "+35"},
       {"EDIT26", "00.00"}, {"EDIT27", "0"}, {"EDIT28", "benchmark"}, {"EDIT30", "+9"},
       {"EDIT31", "00"}, {"EDIT32", "2008"}, {"EDIT33", "31"}, {"EDIT34", "3396"}};
+  // clang-format on
   for (const auto& [name, text] : texts) form.Add(name, OfKind(ControlKind::kTextBox, text));
   form.Add("EDIT29", OfKind(ControlKind::kTextBox, output));
   ControlState months = OfKind(ControlKind::kDropDownList);

@@ -17,10 +17,10 @@ struct Block {
   enum class State { kFree, kReady, kClaimed, kDone };
   State state = State::kFree;
   std::vector<float> hours;
-  std::string bytes;       // the lines computed, up to the first failure
-  bool failed = false;     // the moment `failure` failed
+  std::string bytes;    // the lines computed, up to the first failure
+  bool failed = false;  // the moment `failure` failed
   MomentTime failure;
-  bool last = false;       // the time loop ended after this block
+  bool last = false;              // the time loop ended after this block
   std::exception_ptr loop_error;  // thrown by the loop right after this block's hours
 };
 

@@ -23,9 +23,9 @@ struct MomentTime {
 };
 
 struct MomentBlockPlan {
-  int threads = 2;                // worker threads
-  std::size_t block_hours = 4;    // hours per block
-  std::size_t in_flight = 4;      // blocks computed or waiting to be written
+  int threads = 2;              // worker threads
+  std::size_t block_hours = 4;  // hours per block
+  std::size_t in_flight = 4;    // blocks computed or waiting to be written
 };
 
 // What the blocks need from the run.

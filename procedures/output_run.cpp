@@ -79,9 +79,9 @@ struct RunInputs {
   float interval = 0;                  // h, days
   float step = 0;                      // s, minutes
   SignedPair zone;
-  float longitude = 0, latitude = 0;   // radians
-  float theta0 = 0, omega = 0;         // radians; radians per tabular interval
-  float radius = 0;                    // km
+  float longitude = 0, latitude = 0;  // radians
+  float theta0 = 0, omega = 0;        // radians; radians per tabular interval
+  float radius = 0;                   // km
   float parallax = 0;
   bool fixed_star = false;
   bool refraction_step = false;
@@ -277,8 +277,7 @@ void WriteMomentsReadingFlagsOnce(const RunInputs& in, StampDates* dates) {
 // `most_per_hour` in an hour; else 0.  Counted on copies of the counters; a
 // fault of the loop's own stores counts as a short run (the run itself then
 // meets it in its turn).
-std::size_t MomentsPerHourOfALongRun(const RunInputs& in, std::size_t limit,
-                                     std::size_t most_per_hour) {
+std::size_t MomentsPerHourOfALongRun(const RunInputs& in, std::size_t limit, std::size_t most_per_hour) {
   try {
     std::size_t per_hour = 1;
     for (float m = 0; NextMinute(in, m);)
@@ -316,8 +315,7 @@ bool AppendHourLines(const RunInputs& in, StampDates* dates, float k, std::strin
 // time, flags read once per moment; from the first moment that raised
 // anything on, the tested way takes over on this thread, after every line
 // before it.
-void WriteMomentsInBlocks(const RunInputs& in, int threads, std::size_t per_hour,
-                          StampDates* dates) {
+void WriteMomentsInBlocks(const RunInputs& in, int threads, std::size_t per_hour, StampDates* dates) {
   const OutputRunTuning& tuning = g_tuning;
   const bool reuse = dates != nullptr;
   float k = 0;
@@ -395,8 +393,8 @@ void BUTTON3_ON(Form& form) {
   const SignedPair longitude_pair = ReadSignedPair(form, "EDIT23", "EDIT24");
   in.longitude = Store((PairValue(longitude_pair) / 180) * pi);  // east positive
   const SignedPair latitude_pair = ReadSignedPair(form, "EDIT25", "EDIT26");
-  in.latitude = Store((PairValue(latitude_pair) / 180) * pi);    // north positive
-  const float altitude = ReadNumber(form, "EDIT27");            // metres
+  in.latitude = Store((PairValue(latitude_pair) / 180) * pi);  // north positive
+  const float altitude = ReadNumber(form, "EDIT27");           // metres
 
   // 8. The four tabulated places: hours, minutes, degrees, minutes, distance.
   TabulatedPosition places[4];
@@ -460,7 +458,7 @@ void BUTTON3_ON(Form& form) {
   WriteOutputHeader(latitude_pair.degrees, latitude_pair.minutes, longitude_pair.degrees,
                     longitude_pair.minutes, comment);
 
-  in.layout = RecordLayout{in.fixed_star,     moon == 1,        unit_degree == 1,
+  in.layout = RecordLayout{in.fixed_star,    moon == 1,        unit_degree == 1,
                            unit_arcmin == 1, unit_arcsec == 1, in.refraction_step};
 
   // 14. The moments.  Each line is a pure function of the inputs above and

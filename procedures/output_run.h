@@ -39,8 +39,8 @@ struct OutputRunTuning {
   int threads = 0;
   // Runs of more moments than this use the worker threads.
   std::size_t parallel_from = 4096;
-  std::size_t block_moments = 256;   // moments per block
-  std::size_t blocks_per_thread = 4; // blocks in flight per worker
+  std::size_t block_moments = 256;    // moments per block
+  std::size_t blocks_per_thread = 4;  // blocks in flight per worker
 };
 
 // The tuning in force for the next output runs (default: OutputRunTuning{}).

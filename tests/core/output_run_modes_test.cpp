@@ -40,8 +40,8 @@ struct Outcome {
 };
 
 std::string Describe(const Outcome& o) {
-  return (o.file ? std::to_string(o.bytes.size()) + " bytes" : std::string("no file")) +
-         ", error " + std::to_string(o.error) + " at " + o.module + ":" + std::to_string(o.line);
+  return (o.file ? std::to_string(o.bytes.size()) + " bytes" : std::string("no file")) + ", error " +
+         std::to_string(o.error) + " at " + o.module + ":" + std::to_string(o.line);
 }
 
 // The plain way: a test at every store, nothing taken once per run, one thread.
@@ -92,9 +92,15 @@ class OutputRunModes : public ::testing::Test {
     output_ = dir_.path() / "run.txt";
     Set("EDIT29", output_.string());
     // The place and Date of the worked examples.
-    for (const auto& [box, text] : {std::pair{"EDIT32", "2008"}, {"EDIT33", "31"}, {"EDIT21", "1"},
-                                    {"EDIT30", "+9"}, {"EDIT31", "00"}, {"EDIT23", "+135"},
-                                    {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"},
+    for (const auto& [box, text] : {std::pair{"EDIT32", "2008"},
+                                    {"EDIT33", "31"},
+                                    {"EDIT21", "1"},
+                                    {"EDIT30", "+9"},
+                                    {"EDIT31", "00"},
+                                    {"EDIT23", "+135"},
+                                    {"EDIT24", "00.00"},
+                                    {"EDIT25", "+35"},
+                                    {"EDIT26", "00.00"},
                                     {"EDIT27", "0"}})
       Set(box, text);
     Step("60");
@@ -213,14 +219,14 @@ class OutputRunModes : public ::testing::Test {
   // leaves; returns that.
   Outcome ExpectAllWaysAgree(const std::vector<OutputRunTuning>& extra = {}) {
     const Outcome plain = RunWith(Plain());
-    std::vector<OutputRunTuning> ways = {OneThread(true), OneThread(false), Blocks(3, 1),
-                                         Blocks(4, 7), Blocks(2, 64, false)};
+    std::vector<OutputRunTuning> ways = {OneThread(true), OneThread(false), Blocks(3, 1), Blocks(4, 7),
+                                         Blocks(2, 64, false)};
     ways.insert(ways.end(), extra.begin(), extra.end());
     for (std::size_t i = 0; i < ways.size(); ++i) {
       const Outcome o = RunWith(ways[i]);
       EXPECT_EQ(o.file, plain.file) << "way " << i;
-      EXPECT_TRUE(o.bytes == plain.bytes) << "way " << i << ": " << Describe(o) << " against "
-                                          << Describe(plain);
+      EXPECT_TRUE(o.bytes == plain.bytes)
+          << "way " << i << ": " << Describe(o) << " against " << Describe(plain);
       EXPECT_EQ(o.error, plain.error) << "way " << i;
       EXPECT_EQ(o.module, plain.module) << "way " << i;
       EXPECT_EQ(o.line, plain.line) << "way " << i;
