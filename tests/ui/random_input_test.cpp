@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -136,32 +138,46 @@ class RandomInputTest : public QObject {
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   // Answers whatever modal widget is up: file dialogs with a location file,
-  // a FIFO, a new output name or a cancel; message boxes with OK.
+  // a FIFO, a new output name or a cancel; message boxes with OK.  The answer
+  // is queued, so that a box the dialog opens in answer (a question, a
+  // warning) finds this timer free to answer it in turn.
   void AnswerModal() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    if (!modal || modal == answering_) return;
+    answering_ = modal;
+    QPointer<QWidget> target(modal);
+    std::function<void()> answer;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (Below(4) == 0) {
-        dialog->reject();
-        return;
-      }
-      fs::path answer;
-      if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
-        const fs::path choices[] = {fs::path(QUORVEL_SOURCE_DIR) / "examples/home.ini",
-                                    dir_.path() / "odd.ini", dir_.path() / "pipe.ini"};
-        answer = choices[Below(3)];
+        answer = [target] { if (target) static_cast<QDialog*>(target.data())->reject(); };
       } else {
-        answer = dir_.path() / ("chosen" + std::to_string(Below(1000000)) + ".txt");
+        fs::path chosen;
+        if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+          const fs::path choices[] = {fs::path(QUORVEL_SOURCE_DIR) / "examples/home.ini",
+                                      dir_.path() / "odd.ini", dir_.path() / "pipe.ini"};
+          chosen = choices[Below(3)];
+        } else {
+          chosen = dir_.path() / ("chosen" + std::to_string(Below(1000000)) + ".txt");
+        }
+        const QString name = QString::fromStdString(chosen.string());
+        answer = [target, name] {
+          auto* file_dialog = qobject_cast<QFileDialog*>(target.data());
+          if (!file_dialog) return;
+          file_dialog->selectFile(name);
+          static_cast<QDialog*>(file_dialog)->accept();  // QFileDialog::accept, by its base
+        };
       }
-      dialog->selectFile(QString::fromStdString(answer.string()));
-      static_cast<QDialog*>(dialog)->accept();
-      if (dialog->isVisible()) dialog->reject();
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      box->accept();
+    } else if (qobject_cast<QDialog*>(modal)) {
+      answer = [target] { if (target) static_cast<QDialog*>(target.data())->accept(); };
     } else {
-      modal->close();
+      answer = [target] { if (target) target->close(); };
     }
+    QTimer::singleShot(0, this, [this, answer] {
+      answering_ = nullptr;
+      answer();
+    });
   }
+  QPointer<QWidget> answering_;
 
   // One random user action on the window.
   void Act(QtMainWindow& window) {
