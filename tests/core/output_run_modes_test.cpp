@@ -21,6 +21,7 @@
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
 
@@ -78,32 +79,8 @@ class OutputRunModes : public ::testing::Test {
   void SetUp() override {
     ResetFpu();
     SetSharedConstants();
-    for (int i = 1; i <= 34; ++i) form_.Add("EDIT" + std::to_string(i), Of(ControlKind::kTextBox));
-    ControlState months = Of(ControlKind::kDropDownList);
-    months.items = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    months.selected = 11;
-    form_.Add("COMBO1", months);
-    ControlState steps = Of(ControlKind::kDropDownList);
-    steps.items = {"60", "30", "20", "15", "12", "10", "6", "5", "4", "3", "2", "1"};
-    form_.Add("COMBO2", steps);
-    for (int i = 1; i <= 10; ++i) form_.Add("RADIO" + std::to_string(i), Of(ControlKind::kRadioButton));
-    form_.Add("CHECK1", Of(ControlKind::kCheckBox));
-    form_.Add("CHECK2", Of(ControlKind::kCheckBox));
     output_ = dir_.path() / "run.txt";
-    Set("EDIT29", output_.string());
-    // The place and Date of the worked examples.
-    for (const auto& [box, text] : {std::pair{"EDIT32", "2008"},
-                                    {"EDIT33", "31"},
-                                    {"EDIT21", "1"},
-                                    {"EDIT30", "+9"},
-                                    {"EDIT31", "00"},
-                                    {"EDIT23", "+135"},
-                                    {"EDIT24", "00.00"},
-                                    {"EDIT25", "+35"},
-                                    {"EDIT26", "00.00"},
-                                    {"EDIT27", "0"}})
-      Set(box, text);
-    Step("60");
+    testing::ExampleForm(form_, testing::kFixedStarExample, output_.string());
   }
 
   void TearDown() override {
@@ -111,90 +88,27 @@ class OutputRunModes : public ::testing::Test {
     CloseFiles({});
   }
 
-  static ControlState Of(ControlKind kind) {
-    ControlState state;
-    state.kind = kind;
-    return state;
-  }
+  // The example's inputs, over whatever the form holds.
+  void Inputs(const testing::ExampleInputs& example) { testing::SetExampleInputs(form_, example); }
   void Set(const std::string& box, const std::string& text) { form_.Control(box).text = text; }
-  void Row(int j, const char* h, const char* m, const char* d, const char* dm, const char* dist) {
-    const char* texts[] = {h, m, d, dm, dist};
-    for (int i = 0; i < 5; ++i) Set("EDIT" + std::to_string(1 + 5 * j + i), texts[i]);
-  }
-  void Radio(std::initializer_list<const char*> group, const char* on) {
-    for (const char* r : group) form_.Control(r).on = std::string(r) == on;
-  }
-  void Kind(const char* on) { Radio({"RADIO1", "RADIO2", "RADIO7", "RADIO3"}, on); }
-  void Option(const char* on) { Radio({"RADIO4", "RADIO5", "RADIO6"}, on); }
-  void Unit(const char* on) { Radio({"RADIO8", "RADIO9", "RADIO10"}, on); }
-  void On(const char* box, bool on) { form_.Control(box).on = on; }
-  void Step(const std::string& minutes) {
-    ControlState& c = form_.Control("COMBO2");
-    for (std::size_t i = 0; i < c.items.size(); ++i)
-      if (c.items[i] == minutes) c.selected = static_cast<int>(i);
-  }
+  void Step(const std::string& minutes) { testing::SelectItem(form_, "COMBO2", minutes); }
 
-  void FixedStar() {
-    Kind("RADIO3");
-    Row(1, "6", "45", "-16", "43", "");
-    Option("RADIO6");
-    Unit("RADIO8");
-    On("CHECK1", true);
-    On("CHECK2", true);
-  }
-  void Moon() {
-    Kind("RADIO1");
-    Row(0, "10", "0", "+10", "0", "380000");
-    Row(1, "10", "50", "+5", "0", "381000");
-    Row(2, "11", "40", "0", "0", "382000");
-    Row(3, "12", "30", "-5", "0", "383000");
-    Set("EDIT34", "1737");
-    Option("RADIO4");
-    On("CHECK1", false);
-    On("CHECK2", false);
-    Unit("RADIO8");
-  }
-  void Sun() {
-    Kind("RADIO2");
-    Row(0, "18", "38.5", "-23", "8", "0.98331");
-    Row(1, "18", "42.9", "-23", "4", "0.98330");
-    Row(2, "18", "47.3", "-23", "0", "0.98330");
-    Row(3, "18", "51.7", "-22", "55", "0.98330");
-    Set("EDIT34", "696000");
-    Option("RADIO5");
-    On("CHECK1", false);
-    On("CHECK2", true);
-    Unit("RADIO9");
-  }
-  // The largest run the form allows: a planet over 99 days every minute.
-  void LargestRun() {
-    Kind("RADIO7");
-    Row(0, "10", "0", "+10", "0", "1.52");
-    Row(1, "10", "50", "+5", "0", "1.50");
-    Row(2, "11", "40", "0", "0", "1.48");
-    Row(3, "12", "30", "-5", "0", "1.46");
-    Set("EDIT21", "99");
-    Set("EDIT34", "3396");
-    Set("EDIT28", "benchmark");
-    Option("RADIO6");
-    Unit("RADIO9");
-    On("CHECK1", true);
-    On("CHECK2", true);
-    Step("1");
-  }
   // The Moon coming nearer, 390000 - 10000 p km from the Earth's centre, with
-  // a radius of 384500 km: every minute, until the moment (about 14h UTC) at
-  // which the radius reaches the distance.
-  void RadiusReachesTheDistance() {
-    Moon();
-    Row(0, "10", "0", "+10", "0", "400000");
-    Row(1, "10", "50", "+5", "0", "390000");
-    Row(2, "11", "40", "0", "0", "380000");
-    Row(3, "12", "30", "-5", "0", "370000");
-    Set("EDIT34", "384500");
-    Set("EDIT21", "1");
-    Step("1");
-  }
+  // a radius of 384500 km, every minute: the radius reaches the distance at
+  // about 14h UTC.
+  static constexpr testing::ExampleInputs kRadiusReachesTheDistance{
+      .name = "radius",
+      .target = "RADIO1",
+      .rows = {{"10", "0", "+10", "0", "400000"},
+               {"10", "50", "+5", "0", "390000"},
+               {"11", "40", "0", "0", "380000"},
+               {"12", "30", "-5", "0", "370000"}},
+      .radius = "384500",
+      .frame = "RADIO4",
+      .refraction = false,
+      .parallax = false,
+      .step = "1",
+  };
 
   Outcome RunWith(const OutputRunTuning& tuning) {
     SetOutputRunTuning(tuning);
@@ -251,7 +165,7 @@ class OutputRunModes : public ::testing::Test {
 TEST_F(OutputRunModes, ExamplesAndStampsAcrossDays) {
   struct Case {
     const char* what;
-    void (OutputRunModes::*target)();
+    const testing::ExampleInputs& inputs;
     const char* zone_hours;
     const char* zone_minutes;
     const char* interval;
@@ -259,16 +173,16 @@ TEST_F(OutputRunModes, ExamplesAndStampsAcrossDays) {
     std::size_t lines;
   };
   const Case cases[] = {
-      {"fixed star example", &OutputRunModes::FixedStar, "+9", "00", "1", "60", 24},
-      {"moon example", &OutputRunModes::Moon, "+9", "00", "1", "60", 24},
-      {"sun example", &OutputRunModes::Sun, "+9", "00", "1", "60", 24},
-      {"sun, zone -5, 2 days", &OutputRunModes::Sun, "-5", "00", "2", "10", 288},
-      {"moon, zone -0 30", &OutputRunModes::Moon, "-0", "30", "1", "15", 96},
-      {"fixed star, zone +5 30, 3 days", &OutputRunModes::FixedStar, "+5", "30", "3", "20", 216},
+      {"fixed star example", testing::kFixedStarExample, "+9", "00", "1", "60", 24},
+      {"moon example", testing::kMoonExample, "+9", "00", "1", "60", 24},
+      {"sun example", testing::kSunExample, "+9", "00", "1", "60", 24},
+      {"sun, zone -5, 2 days", testing::kSunExample, "-5", "00", "2", "10", 288},
+      {"moon, zone -0 30", testing::kMoonExample, "-0", "30", "1", "15", 96},
+      {"fixed star, zone +5 30, 3 days", testing::kFixedStarExample, "+5", "30", "3", "20", 216},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    (this->*c.target)();
+    Inputs(c.inputs);
     Set("EDIT30", c.zone_hours);
     Set("EDIT31", c.zone_minutes);
     Set("EDIT21", c.interval);
@@ -282,14 +196,14 @@ TEST_F(OutputRunModes, ExamplesAndStampsAcrossDays) {
 // A planet over its tabular interval of 10 days, in each option, with and
 // without refraction: 1440 lines, every group of the data line.
 TEST_F(OutputRunModes, PlanetOverTenDaysInEveryOption) {
-  LargestRun();
+  Inputs(testing::kLargestRun);
   Set("EDIT21", "10");
   Step("10");
   for (const char* option : {"RADIO4", "RADIO5", "RADIO6"}) {
     for (bool refraction : {false, true}) {
       SCOPED_TRACE(std::string(option) + (refraction ? " refraction" : ""));
-      Option(option);
-      On("CHECK1", refraction);
+      testing::SetRadio(form_, testing::kFrameGroup, option);
+      form_.Control("CHECK1").on = refraction;
       EXPECT_EQ(DataLines(ExpectAllWaysAgree()), 1440u);
     }
   }
@@ -298,14 +212,14 @@ TEST_F(OutputRunModes, PlanetOverTenDaysInEveryOption) {
 // Numeric faults: before the file, at the first moment, and half-way, where
 // the failing moment is also put first and last in a block.
 TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
-  Moon();
+  Inputs(testing::kMoonExample);
   Set("EDIT15", "");  // a zero distance: 0 / 0 in the preparation
   Outcome o = ExpectAllWaysAgree();
   EXPECT_EQ(o.error, 5);
   EXPECT_EQ(o.module, "interpolation.cpp");
   EXPECT_FALSE(o.file);
 
-  Moon();
+  Inputs(testing::kMoonExample);
   Set("EDIT21", "");  // interval 0: 0 / 0 at the first moment, after the header
   o = ExpectAllWaysAgree();
   EXPECT_EQ(o.error, 5);
@@ -315,7 +229,7 @@ TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
 
   // Every hour from 0h UTC: the radius reaches the distance at 14h, the 15th
   // moment, which blocks of whole hours put first, last and inside a block.
-  RadiusReachesTheDistance();
+  Inputs(kRadiusReachesTheDistance);
   Step("60");
   o = ExpectAllWaysAgree({Blocks(2, 14), Blocks(3, 15), Blocks(4, 7), Blocks(2, 5), Blocks(3, 4)});
   EXPECT_EQ(o.error, 5);  // the square root of 1 - q^2 < 0
@@ -323,7 +237,7 @@ TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
   EXPECT_EQ(DataLines(o), 14u);
 
   // Every minute: the failing moment inside an hour.
-  RadiusReachesTheDistance();
+  Inputs(kRadiusReachesTheDistance);
   const Outcome plain = RunWith(Plain());
   // A minute apart, q = R / D first reaches 1 exactly: q / sqrt(0) divides by zero.
   EXPECT_EQ(plain.error, 11);
@@ -338,7 +252,7 @@ TEST_F(OutputRunModes, FaultsReportTheSameStatementAndKeepTheSameLines) {
 // The largest run the form allows, on the worker threads the process may use
 // and on three, against the plain way.
 TEST_F(OutputRunModes, LargestRun) {
-  LargestRun();
+  Inputs(testing::kLargestRun);
   const Outcome plain = RunWith(Plain());
   EXPECT_EQ(plain.error, 0);
   EXPECT_EQ(DataLines(plain), 142560u);
@@ -361,7 +275,7 @@ TEST_F(OutputRunModes, AFullDiskEndsEveryWayAlike) {
     const fs::path& at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{small};
-  LargestRun();
+  Inputs(testing::kLargestRun);
   output_ = small / "planet.txt";
   Set("EDIT29", output_.string());
   const Outcome plain = ExpectAllWaysAgree({OutputRunTuning{}});
