@@ -149,17 +149,17 @@ class PendingBytes {
 struct OpenFile {
   Mode mode = Mode::kFree;
   int fd = -1;
-  std::string path;          // full path of the file
-  std::string data;          // input: the file's bytes, read at open
-  std::size_t position = 0;  // input: read position in `data`
-  std::size_t size = 0;      // input: size taken at open
-  int column = 0;            // output: column of the line being written
-  PendingBytes pending;      // output: bytes written by the program, not yet handed to the system
+  std::string path;             // full path of the file
+  std::string data;             // input: the file's bytes, read at open
+  std::size_t position = 0;     // input: read position in `data`
+  std::size_t size = 0;         // input: size taken at open
+  int column = 0;               // output: column of the line being written
+  PendingBytes pending;         // output: bytes written by the program, not yet handed to the system
   std::uint64_t handed = 0;     // output: bytes handed to the system so far
   std::uint64_t line_end = 0;   // output: file size after the last complete line handed over
   std::int64_t flushed_at = 0;  // output: monotonic nanoseconds of the last hand-over
   bool sealed = false;          // output: cut back and marked after running out of space
-  int width = 0;             // line width; 0 = lines are never broken
+  int width = 0;                // line width; 0 = lines are never broken
 };
 
 std::array<OpenFile, kMaxFileNumber + 1> g_files;  // index = file number, [0] unused
@@ -167,9 +167,9 @@ std::array<OpenFile, kMaxFileNumber + 1> g_files;  // index = file number, [0] u
 struct SearchSlot {
   bool open = false;
   std::string pattern;
-  bool stepped = false;  // a step has been made
-  bool found = false;    // the last step found an entry
-  DIR* dir = nullptr;    // the listing of a wildcard search, until exhausted
+  bool stepped = false;      // a step has been made
+  bool found = false;        // the last step found an entry
+  DIR* dir = nullptr;        // the listing of a wildcard search, until exhausted
   std::string name_pattern;  // fnmatch pattern of the last path part
 };
 
@@ -313,9 +313,7 @@ bool FlushDue(const OpenFile& file, bool at_line_end) {
 inline bool AnyBelow14(std::uint64_t word) {
   return ((word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL) != 0;
 }
-inline bool AnyBelow14(std::uint32_t word) {
-  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
-}
+inline bool AnyBelow14(std::uint32_t word) { return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0; }
 
 // Whether the piece may hold a tab, CR or LF: false when every byte is 14 or
 // more, which pieces of up to 16 bytes are tested for with two overlapping
@@ -667,7 +665,8 @@ bool IsOpenForWriting(int file_number) {
 
 int Column(int file_number, std::source_location where) { return OpenRecord(file_number, where).column; }
 
-void ReadFields(int file_number, std::initializer_list<FieldTarget> targets, std::source_location where) {
+void ReadFields(int file_number, std::initializer_list<FieldTarget> targets,
+                std::source_location where) {
   OpenFile& file = InputRecord(file_number, where);
   std::string field;
   for (const FieldTarget& target : targets) {
