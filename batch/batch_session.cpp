@@ -40,18 +40,6 @@ DialogKind DialogOf(std::string_view control) {
   return DialogKind::kNone;
 }
 
-const char* KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kLabel: return "label";
-    case ControlKind::kTextBox: return "text box";
-    case ControlKind::kRadioButton: return "radio button";
-    case ControlKind::kCheckBox: return "check box";
-    case ControlKind::kDropDownList: return "drop-down list";
-    case ControlKind::kPushButton: return "push button";
-  }
-  return "control";
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -221,7 +209,7 @@ std::string ParseLine(std::string_view line, Action& action) {
     if (!control) return "unknown control " + PrintableText(action.control, 40);
     if (control->kind != ControlKind::kRadioButton && control->kind != ControlKind::kCheckBox &&
         control->kind != ControlKind::kPushButton) {
-      std::string why = "cannot click " + std::string(KindName(control->kind)) + " " + action.control;
+      std::string why = "cannot click " + std::string(ControlKindName(control->kind)) + " " + action.control;
       if (control->kind == ControlKind::kTextBox || control->kind == ControlKind::kDropDownList)
         why += " (write \"" + action.control + " = ...\")";
       return why;
@@ -260,7 +248,7 @@ std::string ParseLine(std::string_view line, Action& action) {
       return why + ")";
     }
     default:
-      return "cannot type into " + std::string(KindName(control->kind)) + " " + action.control +
+      return "cannot type into " + std::string(ControlKindName(control->kind)) + " " + action.control +
              (control->kind == ControlKind::kLabel ? "" : " (write \"click " + action.control + "\")");
   }
 }

@@ -6,13 +6,27 @@
 
 namespace qv {
 
+const char* ControlKindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kLabel: return "label";
+    case ControlKind::kTextBox: return "text box";
+    case ControlKind::kRadioButton: return "radio button";
+    case ControlKind::kCheckBox: return "check box";
+    case ControlKind::kDropDownList: return "drop-down list";
+    case ControlKind::kPushButton: return "push button";
+  }
+  return "control";
+}
+
 MemoryForm::MemoryForm(Platform& platform, EventQueue* queue) : platform_(platform), queue_(queue) {}
 
 void MemoryForm::Add(std::string name, ControlState state) {
   controls_[std::move(name)] = std::move(state);
 }
 
-bool MemoryForm::Has(std::string_view control) const { return controls_.find(control) != controls_.end(); }
+bool MemoryForm::Has(std::string_view control) const {
+  return controls_.find(control) != controls_.end();
+}
 
 ControlState& MemoryForm::Control(std::string_view control) {
   auto it = controls_.find(control);
@@ -41,7 +55,9 @@ void MemoryForm::SetText(std::string_view control, std::string_view text) {
   if (c.kind == ControlKind::kTextBox && queue_) queue_->Post(control, EventKind::kChange);
 }
 
-void MemoryForm::SetEnabled(std::string_view control, bool enabled) { Control(control).enabled = enabled; }
+void MemoryForm::SetEnabled(std::string_view control, bool enabled) {
+  Control(control).enabled = enabled;
+}
 
 bool MemoryForm::IsEnabled(std::string_view control) const { return Control(control).enabled; }
 

@@ -16,6 +16,9 @@ class EventQueue;
 
 enum class ControlKind { kLabel, kTextBox, kRadioButton, kCheckBox, kDropDownList, kPushButton };
 
+// The kind in words, as messages and documents name it: "text box", "drop-down list".
+const char* ControlKindName(ControlKind kind);
+
 struct ControlState {
   ControlKind kind = ControlKind::kLabel;
   std::string text;

@@ -61,8 +61,7 @@ std::string QtPlatform::SaveFileDialog(const FileDialogOptions& options) {
 void QtPlatform::ShowMessage(std::string_view caption, std::string_view text, MessageIcon,
                              bool help_button) {
   const KeepFloatingPointEnvironment keep;
-  QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok,
-                  window_);
+  QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok, window_);
   if (help_button) {
     QPushButton* help = box.addButton(QMessageBox::Help);
     // Every button of a message box closes it; this one only explains.

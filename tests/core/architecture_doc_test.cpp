@@ -82,26 +82,15 @@ TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
 // (form/control_glossary.cpp, which also gives the tooltips and accessible
 // names), row for row in its order, with each control's kind and typing limit
 // from the control table.  On a difference the test prints the table to paste.
-std::string KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kLabel: return "label";
-    case ControlKind::kTextBox: return "text box";
-    case ControlKind::kRadioButton: return "radio button";
-    case ControlKind::kCheckBox: return "check box";
-    case ControlKind::kDropDownList: return "drop-down list";
-    case ControlKind::kPushButton: return "push button";
-  }
-  return "";
-}
-
 std::string GlossaryTable() {
-  std::string table = "| Control | Kind | What it is | Unit and range | Typing limit |\n|---|---|---|---|---|\n";
+  std::string table =
+      "| Control | Kind | What it is | Unit and range | Typing limit |\n|---|---|---|---|---|\n";
   for (const GlossaryEntry& entry : ControlGlossary()) {
     const ControlSpec* spec = FindControlSpec(entry.control);
     const std::string limit =
         spec && spec->kind == ControlKind::kTextBox ? std::to_string(spec->typing_limit) : "";
-    table += "| `" + entry.control + "` | " + (spec ? KindName(spec->kind) : "?") + " | " + entry.what +
-             " | " + entry.unit + " | " + limit + " |\n";
+    table += "| `" + entry.control + "` | " + (spec ? ControlKindName(spec->kind) : "?") + " | " +
+             entry.what + " | " + entry.unit + " | " + limit + " |\n";
   }
   return table;
 }

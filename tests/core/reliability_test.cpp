@@ -178,11 +178,11 @@ TEST_F(Reliability, LongDateShiftsAgreeWithTheMonthByMonthWalk) {
     float year, month, day, step;
   };
   const std::vector<Case> cases = {
-      {2008, 11, 31, 1},        {2008, 11, 31, 1523},     {2008, 11, 31, 1524},
-      {2008, 1, 29, 1461},      {2008, 1, 29, -1461},     {2009, 0, 1, -1524},
-      {2008, 11, 40, 100000},   {2000, 1, 1, 4166666},    {2000, 5, 15, -4166666},
-      {-3, 1, 28, 2922},        {1999, 11, 31, 16777000}, {2008, 11, 31, -16777000},
-      {2100, 1, 28, 1},         {2100, 2, 1, -1},         {4000000, 6, 10, 9999999},
+      {2008, 11, 31, 1},      {2008, 11, 31, 1523},     {2008, 11, 31, 1524},
+      {2008, 1, 29, 1461},    {2008, 1, 29, -1461},     {2009, 0, 1, -1524},
+      {2008, 11, 40, 100000}, {2000, 1, 1, 4166666},    {2000, 5, 15, -4166666},
+      {-3, 1, 28, 2922},      {1999, 11, 31, 16777000}, {2008, 11, 31, -16777000},
+      {2100, 1, 28, 1},       {2100, 2, 1, -1},         {4000000, 6, 10, 9999999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.year << "/" << c.month << "/" << c.day << " + " << c.step);
@@ -222,8 +222,8 @@ TEST_F(Reliability, AHugeTimeZoneEndsTheRunPromptly) {
   EXPECT_EQ(std::count(typed.begin(), typed.end(), '\n'), 2) << typed;
   EXPECT_TRUE(EndsWith(typed, "\r\n\x1a"));
 
-  std::ofstream("far.ini", std::ios::binary)
-      << "0,0\r\n0,0\r\n0,0\r\nFar,135,35\r\n-,-\r\n1e30,00\r\n-,0,-\r\n-,-\r\nfar\r\n-\r\n-\r\n-\r\n-\r\n";
+  std::ofstream("far.ini", std::ios::binary) << "0,0\r\n0,0\r\n0,0\r\nFar,135,35\r\n-,-\r\n1e30,00\r\n-,"
+                                                "0,-\r\n-,-\r\nfar\r\n-\r\n-\r\n-\r\n-\r\n";
   EXPECT_EQ(Play(star + "click BUTTON5 far.ini\nEDIT29 = loaded.txt\nclick BUTTON3\n", &err),
             kBatchRuntimeError);
   EXPECT_NE(err.find("[6]"), std::string::npos) << err;

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QToolTip>
 
 #include <memory>
@@ -26,6 +25,7 @@
 #include "gui/qt_main_window.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
+#include "tests/support/qt_test_main.h"
 
 using namespace qv;
 
@@ -303,14 +303,6 @@ class AccessibilityTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication application(argc, argv);
-  ResetFpu();
-  AccessibilityTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(AccessibilityTest)
 
 #include "accessibility_test.moc"

@@ -31,6 +31,7 @@
 #include "runtime/numeric.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
+#include "tests/support/qt_test_main.h"
 
 using namespace qv;
 
@@ -219,11 +220,6 @@ class AlmanacWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  AlmanacWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(AlmanacWindowTest)
 
 #include "almanac_window_test.moc"

@@ -46,6 +46,7 @@
 #include "runtime/runtime_error.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
+#include "tests/support/qt_test_main.h"
 
 namespace {
 
@@ -149,7 +150,9 @@ class RandomInputTest : public QObject {
     std::function<void()> answer;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (Below(4) == 0) {
-        answer = [target] { if (target) static_cast<QDialog*>(target.data())->reject(); };
+        answer = [target] {
+          if (target) static_cast<QDialog*>(target.data())->reject();
+        };
       } else {
         fs::path chosen;
         if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
@@ -168,9 +171,13 @@ class RandomInputTest : public QObject {
         };
       }
     } else if (qobject_cast<QDialog*>(modal)) {
-      answer = [target] { if (target) static_cast<QDialog*>(target.data())->accept(); };
+      answer = [target] {
+        if (target) static_cast<QDialog*>(target.data())->accept();
+      };
     } else {
-      answer = [target] { if (target) target->close(); };
+      answer = [target] {
+        if (target) target->close();
+      };
     }
     QTimer::singleShot(0, this, [this, answer] {
       answering_ = nullptr;
@@ -211,9 +218,7 @@ class RandomInputTest : public QObject {
         widget->setFocus();
         QTest::keyClick(widget, Below(2) ? Qt::Key_Down : Qt::Key_Up);
         break;
-      default:
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
-        break;
+      default: QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2)); break;
     }
   }
 
@@ -252,7 +257,8 @@ class RandomInputTest : public QObject {
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir_.path());
     ::mkfifo("pipe.ini", 0600);
-    std::ofstream("odd.ini", std::ios::binary) << "0,0\r\n0,0\r\n0,0\r\nX,9e9,-1e30\r\n-,-\r\n1e30,-7\r\n";
+    std::ofstream("odd.ini", std::ios::binary)
+        << "0,0\r\n0,0\r\n0,0\r\nX,9e9,-1e30\r\n-,-\r\n1e30,-7\r\n";
 
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, this, [this] { AnswerModal(); });
@@ -284,7 +290,8 @@ class RandomInputTest : public QObject {
         const std::string replayed = Replay(noted, answers);
         QVERIFY2(platform.report.rfind(replayed, 0) == 0,
                  qPrintable(QString("the window reported '%1', the inputs explain '%2'")
-                                .arg(QString::fromStdString(platform.report), QString::fromStdString(replayed))));
+                                .arg(QString::fromStdString(platform.report),
+                                     QString::fromStdString(replayed))));
       }
     }
     fs::current_path(old_cwd);
@@ -293,5 +300,5 @@ class RandomInputTest : public QObject {
   }
 };
 
-QTEST_MAIN(RandomInputTest)
+QUORVEL_QT_TEST_MAIN(RandomInputTest)
 #include "random_input_test.moc"

@@ -21,6 +21,7 @@
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
+#include "tests/support/qt_test_main.h"
 
 namespace {
 
@@ -96,12 +97,17 @@ class ToolkitFaultsTest : public QObject {
     QVERIFY(answered);
     QVERIFY2(!window.ended(), "the load ended the program");
     const std::vector<std::pair<const char*, std::string>> boxes{
-        {"EDIT23", "+139"}, {"EDIT24", "46.0"}, {"EDIT25", "+35"},  {"EDIT26", "40.8"},
-        {"EDIT30", "+9"},   {"EDIT31", "00"},   {"EDIT28", "Roof terrace, north-west corner"},
+        {"EDIT23", "+139"},
+        {"EDIT24", "46.0"},
+        {"EDIT25", "+35"},
+        {"EDIT26", "40.8"},
+        {"EDIT30", "+9"},
+        {"EDIT31", "00"},
+        {"EDIT28", "Roof terrace, north-west corner"},
         {"EDIT27", "40"}};
     for (const auto& [box, text] : boxes)
-      QVERIFY2(window.Text(box) == text, qPrintable(QString("%1 = '%2'").arg(box).arg(
-                                                        QString::fromStdString(window.Text(box)))));
+      QVERIFY2(window.Text(box) == text,
+               qPrintable(QString("%1 = '%2'").arg(box).arg(QString::fromStdString(window.Text(box)))));
   }
 
   // A message box in the middle of a procedure, then a checked store: the
@@ -142,5 +148,5 @@ class ToolkitFaultsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ToolkitFaultsTest)
+QUORVEL_QT_TEST_MAIN(ToolkitFaultsTest)
 #include "toolkit_faults_test.moc"

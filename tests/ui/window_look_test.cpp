@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -20,6 +19,7 @@
 #include "gui/qt_window_look.h"
 #include "gui/qt_window_placement.h"
 #include "runtime/numeric.h"
+#include "tests/support/qt_test_main.h"
 
 using namespace qv;
 
@@ -170,14 +170,6 @@ class WindowLookTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication application(argc, argv);
-  ResetFpu();
-  WindowLookTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(WindowLookTest)
 
 #include "window_look_test.moc"
