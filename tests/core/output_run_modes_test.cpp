@@ -3,6 +3,7 @@
 // written), the flags read once per moment on one thread, blocks of moments
 // on worker threads (blocks of a few moments, so that small runs cross many
 // block edges), and with and without the values taken once per run.
+#include <sched.h>
 #include <sys/mount.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "astro/shared_constants.h"
 #include "form/memory_form.h"
+#include "procedures/moment_blocks.h"
 #include "procedures/output_run.h"
 #include "procedures/procedures.h"
 #include "runtime/files.h"
@@ -282,6 +284,26 @@ TEST_F(OutputRunModes, AFullDiskEndsEveryWayAlike) {
   EXPECT_EQ(plain.error, 67);
   EXPECT_GT(DataLines(plain), 100u);
   EXPECT_EQ(plain.bytes.substr(plain.bytes.size() - 3), "\r\n\x1a");
+}
+
+// The worker threads follow the processors the process may run on (taskset,
+// a container's limit), not the machine's count.
+TEST(UsableProcessors, FollowTheAffinityMask) {
+  cpu_set_t old;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof old, &old), 0);
+  EXPECT_EQ(UsableProcessors(), CPU_COUNT(&old));
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &old)) allowed.push_back(cpu);
+  for (std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    if (allowed.size() < count) continue;
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    for (std::size_t i = 0; i < count; ++i) CPU_SET(allowed[i], &narrow);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    EXPECT_EQ(UsableProcessors(), static_cast<int>(count));
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof old, &old), 0);
 }
 
 // Deferred tests leave a fault in the flags, where the owner finds it; a test
