@@ -254,22 +254,28 @@ bool AppendMomentLine(const RunInputs& in, StampDates* dates, MomentTime time, s
   return clean;
 }
 
-// The moments on the calling thread, flags read once per moment.  From the
-// first moment that raised anything on, the tested way takes over: it reports
-// the fault at its statement or, for a flag raised after the moment's last
-// test, at the next store, as the model does.
+// The moments on the calling thread, flags read once per moment, their lines
+// handed to the file a few KiB at a time.  From the first moment that raised
+// anything on, the tested way takes over, after every line before it: it
+// reports the fault at its statement or, for a flag raised after the
+// moment's last test, at the next store, as the model does.
 void WriteMomentsReadingFlagsOnce(const RunInputs& in, StampDates* dates) {
+  constexpr std::size_t kLinesAtOnce = 4096;  // bytes
   MomentClock clock(in, MomentTime{});
-  std::string line;
+  std::string lines;
   do {
-    line.clear();
-    if (!AppendMomentLine(in, dates, clock.Now(), line)) {
+    if (!AppendMomentLine(in, dates, clock.Now(), lines)) {
+      WriteOutputLines(lines);
       WriteMomentsTestingEachStore(in, dates, clock.Now());
       return;
     }
-    WriteOutputLines(line);
-    EndIfStopAsked();
+    if (lines.size() >= kLinesAtOnce || PendingStopSignal() != 0) {
+      WriteOutputLines(lines);
+      lines.clear();
+      EndIfStopAsked();
+    }
   } while (clock.Advance());
+  WriteOutputLines(lines);
 }
 
 // The moments of one hour of a long run.  Moments per hour when the run is
