@@ -17,10 +17,16 @@ Observer PrepareObserver(float latitude_rad, float altitude_m) {
   return observer;
 }
 
+LatitudeTurn PrepareLatitudeTurn(float latitude_rad) {
+  return LatitudeTurn{Sin(W(latitude_rad)), Cos(W(latitude_rad))};
+}
+
 Vector3 TransformToFrame(const Vector3& e_km, float theta_rad, float latitude_rad,
-                         const Observer& observer, float parallax, CoordinateOption option) {
-  const Wide sin_phi = Sin(W(latitude_rad));
-  const Wide cos_phi = Cos(W(latitude_rad));
+                         const Observer& observer, float parallax, CoordinateOption option,
+                         const LatitudeTurn* turn) {
+  const LatitudeTurn own = turn ? LatitudeTurn{} : PrepareLatitudeTurn(latitude_rad);
+  const Wide sin_phi = turn ? turn->sin_phi : own.sin_phi;
+  const Wide cos_phi = turn ? turn->cos_phi : own.cos_phi;
   Vector3 w;
   if (option == CoordinateOption::kEquatorial) {
     if (parallax == 1) {
@@ -47,7 +53,7 @@ Vector3 TransformToFrame(const Vector3& e_km, float theta_rad, float latitude_ra
   return w;
 }
 
-Direction DirectionAndElevation(const Vector3& w, CoordinateOption option) {
+Direction DirectionAndElevation(const Vector3& w, CoordinateOption option, const Squares* squares) {
   const float pi = Shared().pi;
   Direction d;
   if (w.x == 0 && w.y == 0) {
@@ -61,8 +67,9 @@ Direction DirectionAndElevation(const Vector3& w, CoordinateOption option) {
     }
     if (w.x < 0 && w.y >= 0) d.angle = Store(W(d.angle) + 180);
     if (w.x <= 0 && w.y < 0) d.angle = Store(W(d.angle) - 180);
-    d.elevation = Store(
-        Atan(W(w.z) / Sqrt(PowerValue(W(w.x), 2) + PowerValue(W(w.y), 2))) / W(pi) * 180);
+    const Wide x2 = squares ? squares->x2 : PowerValue(W(w.x), 2);
+    const Wide y2 = squares ? squares->y2 : PowerValue(W(w.y), 2);
+    d.elevation = Store(Atan(W(w.z) / Sqrt(x2 + y2)) / W(pi) * 180);
   }
   if (option == CoordinateOption::kZenithNormal) {
     d.angle = Store(W(d.angle) + 180);

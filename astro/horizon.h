@@ -56,8 +56,16 @@ enum class CoordinateOption {
 //   observer (P = 1) or from the Earth's centre (P = 0);
 //   equatorial: e_km minus the observer's equatorial position when P = 1,
 //   else e_km.
+//   turn          sine and cosine of the latitude from PrepareLatitudeTurn,
+//                 the same for every moment; null: computed here
+struct LatitudeTurn {
+  Wide sin_phi = 0;
+  Wide cos_phi = 0;
+};
+LatitudeTurn PrepareLatitudeTurn(float latitude_rad);
 Vector3 TransformToFrame(const Vector3& e_km, float theta_rad, float latitude_rad,
-                         const Observer& observer, float parallax, CoordinateOption option);
+                         const Observer& observer, float parallax, CoordinateOption option,
+                         const LatitudeTurn* turn = nullptr);
 
 // Direction angle and elevation, degrees.
 struct Direction {
@@ -77,6 +85,9 @@ struct Direction {
 //   elevation  [-90, 90]: altitude above the horizon, or declination
 //   For wx = wy = 0: elevation +-90 by the sign of wz, angle 0 (180 for
 //   kZenithNormal).
-Direction DirectionAndElevation(const Vector3& w, CoordinateOption option);
+//   squares  SquaresOf(w) when already taken (by the size step); null:
+//            wx^2 and wy^2 are taken here
+Direction DirectionAndElevation(const Vector3& w, CoordinateOption option,
+                                const Squares* squares = nullptr);
 
 }  // namespace qv

@@ -70,8 +70,13 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
   return table;
 }
 
-Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star) {
-  const SharedConstants& c = Shared();
+EclipticTurn PrepareEclipticTurn() {
+  const Wide epsilon = W(Shared().epsilon);
+  return EclipticTurn{Cos(epsilon), Sin(epsilon)};
+}
+
+Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star,
+                         const EclipticTurn* turn) {
   const Wide p = W(t_days) / W(interval_days);  // not stored: every term takes the wide fraction
   // p^k through the power function, the same wide value in every column.
   Wide power[4];
@@ -83,16 +88,19 @@ Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval
     q[column] = sum;
   }
 
+  // fcos of the same latitude gives the same bits each time: taken once.
+  const Wide cos_beta = Cos(W(q[1]));
   Vector3 e;
-  e.x = Store(W(q[2]) * Cos(W(q[0])) * Cos(W(q[1])));
-  e.y = Store(W(q[2]) * Sin(W(q[0])) * Cos(W(q[1])));
+  e.x = Store(W(q[2]) * Cos(W(q[0])) * cos_beta);
+  e.y = Store(W(q[2]) * Sin(W(q[0])) * cos_beta);
   e.z = Store(W(q[2]) * Sin(W(q[1])));
   if (fixed_star) return e;
 
   // Ecliptic back to the equator, from a copy of the ecliptic vector.
   const Vector3 ecl = e;
-  const Wide cos_eps = Cos(W(c.epsilon));
-  const Wide sin_eps = Sin(W(c.epsilon));
+  const EclipticTurn own = turn ? EclipticTurn{} : PrepareEclipticTurn();
+  const Wide cos_eps = turn ? turn->cos_epsilon : own.cos_epsilon;
+  const Wide sin_eps = turn ? turn->sin_epsilon : own.sin_epsilon;
   e.x = ecl.x;
   e.y = Store(W(ecl.y) * cos_eps - W(ecl.z) * sin_eps);
   e.z = Store(W(ecl.y) * sin_eps + W(ecl.z) * cos_eps);

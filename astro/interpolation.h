@@ -13,6 +13,7 @@
 #pragma once
 
 #include "astro/vector3.h"
+#include "runtime/numeric.h"
 
 namespace qv {
 
@@ -61,8 +62,16 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
 //   interval_days  tabular interval h, days (p = t_days / h, kept wide)
 //   fixed_star     whether the table is a fixed star's (no turn back to the
 //                  equator; the result is a unit vector)
+//   turn           cosine and sine of the obliquity from PrepareEclipticTurn,
+//                  the same for every moment; null: computed here
 // Returned:
 //   geocentric rectangular equatorial vector, km.
-Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star);
+struct EclipticTurn {
+  Wide cos_epsilon = 0;
+  Wide sin_epsilon = 0;
+};
+EclipticTurn PrepareEclipticTurn();
+Vector3 EvaluatePosition(const Coefficients& table, float t_days, float interval_days, bool fixed_star,
+                         const EclipticTurn* turn = nullptr);
 
 }  // namespace qv

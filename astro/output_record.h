@@ -8,6 +8,8 @@
 // "--.-----" are plain text.
 #pragma once
 
+#include <string>
+#include <string>
 #include <string_view>
 
 namespace qv {
@@ -44,6 +46,28 @@ struct RecordValues {
   float distance = 0;       // km
 };
 
+// Writes the data line of one moment to the output file.
+// Writes the data line of one moment to the output file.
 void WriteOutputLine(const RecordValues& values, const RecordLayout& layout);
+
+// Appends the same bytes, CR LF included, to `out`, for a line computed
+// before its turn in the file.  Errors as the picture layout raises them;
+// the caller that sees one computes the line again with WriteOutputLine.
+void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out);
+
+// Writes whole lines made by AppendOutputLine to the output file, through the
+// same statement that ends a line of WriteOutputLine (so that a failure of the
+// file is reported alike).
+void WriteOutputLines(std::string_view lines);
+
+// Appends the same bytes, CR LF included, to `out`, for a line computed
+// before its turn in the file.  Errors as the picture layout raises them;
+// the caller that sees one computes the line again with WriteOutputLine.
+void AppendOutputLine(const RecordValues& values, const RecordLayout& layout, std::string& out);
+
+// Writes whole lines made by AppendOutputLine to the output file, through the
+// same statement that ends a line of WriteOutputLine (so that a failure of the
+// file is reported alike).
+void WriteOutputLines(std::string_view lines);
 
 }  // namespace qv

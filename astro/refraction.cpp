@@ -37,10 +37,12 @@ void RefractionStep(float& elevation_deg, float& refraction_deg) {
   elevation_deg = Store(W(elevation_deg) + W(refraction_deg));
 }
 
-void SizeStep(const Vector3& w_km, float radius_km, float& distance_km, float& semi_diameter_deg) {
+void SizeStep(const Vector3& w_km, float radius_km, float& distance_km, float& semi_diameter_deg,
+              const Squares* squares) {
   const float pi = Shared().pi;
-  distance_km =
-      Store(Sqrt(PowerValue(W(w_km.x), 2) + PowerValue(W(w_km.y), 2) + PowerValue(W(w_km.z), 2)));
+  const Squares own = squares ? Squares{} : SquaresOf(w_km);
+  const Squares& sq = squares ? *squares : own;
+  distance_km = Store(Sqrt(sq.x2 + sq.y2 + sq.z2));
   const float q = Store(W(radius_km) / W(distance_km));
   semi_diameter_deg = Store(Atan(W(q) / Sqrt(1 - PowerValue(W(q), 2))) / W(pi) * 180);
 }

@@ -37,6 +37,9 @@ void RefractionStep(float& elevation_deg, float& refraction_deg);
 //   semi_diameter_deg  asin(R / D) as atan(q / sqrt(1 - q^2)), degrees
 //
 // Note: R >= D makes 1 - q^2 <= 0, a numeric fault (run-time error 5 or 11).
-void SizeStep(const Vector3& w_km, float radius_km, float& distance_km, float& semi_diameter_deg);
+// `squares`: SquaresOf(w_km) when the caller takes them once for this and
+// the elevation; null: taken here.
+void SizeStep(const Vector3& w_km, float radius_km, float& distance_km, float& semi_diameter_deg,
+              const Squares* squares = nullptr);
 
 }  // namespace qv

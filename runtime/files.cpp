@@ -348,6 +348,13 @@ void AdvanceColumn(int& column, std::string_view bytes) {
     column += static_cast<int>(bytes.size());
     return;
   }
+  // Only the bytes after the last CR count: a CR puts the column back to 0
+  // whatever came before it, so a run of whole lines is not walked through.
+  const std::size_t last_cr = bytes.rfind('\r');
+  if (last_cr != std::string_view::npos) {
+    column = 0;
+    bytes.remove_prefix(last_cr + 1);
+  }
   for (char c : bytes) {
     if (c == '\t')
       column = (column / kTabWidth + 1) * kTabWidth;

@@ -21,6 +21,9 @@ inline void Materialise(T& value) {
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// False while a DeferredFaultTests object lives on this thread.
+thread_local bool t_test_each_store = true;
+
 }  // namespace
 
 void ResetFpu() {
@@ -61,14 +64,22 @@ float Store(Wide value, std::source_location where) {
   Materialise(value);
   float result = static_cast<float>(value);  // x87 fstp: overflow sets the flag
   Materialise(result);
-  if (FaultRaised()) CheckFaults(where);
+  if (t_test_each_store && FaultRaised()) CheckFaults(where);
   return result;
 }
 
 Wide Checked(Wide value, std::source_location where) {
   Materialise(value);
-  if (FaultRaised()) CheckFaults(where);
+  if (t_test_each_store && FaultRaised()) CheckFaults(where);
   return value;
+}
+
+DeferredFaultTests::DeferredFaultTests() : previous_(t_test_each_store) { t_test_each_store = false; }
+DeferredFaultTests::~DeferredFaultTests() { t_test_each_store = previous_; }
+
+bool FaultPending() {
+  asm volatile("" : : : "memory");
+  return FaultRaised();
 }
 
 #ifdef QUORVEL_X87

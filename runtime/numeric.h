@@ -89,6 +89,29 @@ float Store(Wide value, std::source_location where = std::source_location::curre
 // Tests the flags raised while computing `value` and returns it unchanged.
 Wide Checked(Wide value, std::source_location where = std::source_location::current());
 
+// Deferred fault tests.  While a DeferredFaultTests object lives on a thread,
+// Store() and Checked() of that thread only round and pass values on; the
+// sticky flags keep whatever the work raises, and the owner asks FaultPending()
+// once at the end of a stretch of work (one moment of an output run).  The
+// values are the same bits as with a test at every store: a test reads and
+// clears the flags but changes no operand, and only a raised flag stops the
+// work.  When FaultPending() is true the stretch is to be done again with a
+// test at every store, which names the failing statement.
+class DeferredFaultTests {
+ public:
+  DeferredFaultTests();
+  ~DeferredFaultTests();
+  DeferredFaultTests(const DeferredFaultTests&) = delete;
+  DeferredFaultTests& operator=(const DeferredFaultTests&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// Whether invalid, division by zero or overflow is raised (x87 or SSE); the
+// flags are left as they are.
+bool FaultPending();
+
 // x87 operations on the wide value.  Arguments of sine, cosine and tangent are
 // taken as they are; only a magnitude of 2^63 or more, which the instructions
 // refuse, is first reduced modulo 2*pi (fprem1).

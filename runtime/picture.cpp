@@ -11,10 +11,10 @@
 namespace qv {
 namespace {
 
-// The picture in force.  The record and its strings live for the whole
-// program and are reused: a data line sets and releases a picture for each
+// The picture in force.  The record and its strings live as long as their
+// thread and are reused: a data line sets and releases a picture for each
 // of its fields, and keeping the storage saves an allocation and a release
-// each time.
+// each time.  One per thread, so that threads never share a picture.
 struct PictureInForce {
   bool set = false;
   int file_number = 0;
@@ -23,8 +23,8 @@ struct PictureInForce {
   bool whole = false;  // the picture is one numeric field, `field`
   PictureField field;
 };
-PictureInForce g_picture;
-std::string g_piece;  // the bytes of one picture write
+thread_local PictureInForce g_picture;
+thread_local std::string g_piece;  // the bytes of one picture write
 
 void WriteValue(Wide value, int mode, Ending ending, std::source_location where) {
   if (!g_picture.set) Fail(5, Detail(Service::kPicture, 5), where);  // no picture in force

@@ -221,7 +221,8 @@ class WholeFieldCache {
   Entry entries_[kEntries];  // a length of 0 marks a free slot
 };
 
-WholeFieldCache g_whole_fields;
+// One per thread: threads formatting lines at once never share a slot.
+thread_local WholeFieldCache g_whole_fields;
 
 // Room for the digits of one field: on the stack for the usual field, from
 // the heap for a picture that asks for very many.

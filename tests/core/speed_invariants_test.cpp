@@ -118,18 +118,25 @@ TEST_F(SpeedInvariantsTest, OutputPiecesOfEveryLengthAndTheirColumns) {
   };
   // Expected values: independent reference: print zones of 14 columns counted by hand.
   const ColumnCase cases[] = {
-      {"\x01\x02\x0b", 11},       // three columns
-      {"abc\tde", 14 - 10},       // tab to column 8, then two
-      {"abcdefgh\x0c", 14 - 9},   // nine bytes, the last one below 14
-      {"abcdef\rxy", 14 - 2},     // CR goes back to column 0
-      {"abcdefghijklm\n", 14 - 13},  // LF takes no column
-      {"0123456789abcdefghij", 8},   // twenty bytes: column 20, 8 to the zone at 28
+      {"\x01\x02\x0b", 11},               // three columns
+      {"abc\tde", 14 - 10},               // tab to column 8, then two
+      {"abcdefgh\x0c", 14 - 9},           // nine bytes, the last one below 14
+      {"abcdef\rxy", 14 - 2},             // CR goes back to column 0
+      {"a\tb\r\nc\td\r\nxy\tz", 14 - 9},  // only what follows the last CR counts
+      {"a\tbcdefghijklmnopq\r\n", 14},    // whole lines: column 0
+      {"abcdefghijklm\n", 14 - 13},       // LF takes no column
+      {"0123456789abcdefghij", 8},        // twenty bytes: column 20, 8 to the zone at 28
   };
   for (const ColumnCase& c : cases) {
     WriteText(1, c.piece, Ending::kZone);
     WriteText(1, "", Ending::kLineEnd);
     expected += c.piece + std::string(c.blanks, ' ') + "\r\n";
   }
+  // A line end inside a piece that continues a line: the column starts again.
+  WriteText(1, "abcde", Ending::kNone);
+  WriteText(1, "f\tg\r\nyz", Ending::kZone);
+  WriteText(1, "", Ending::kLineEnd);
+  expected += "abcdef\tg\r\nyz" + std::string(12, ' ') + "\r\n";
   CloseFiles({1});
   EXPECT_EQ(Contents(path), expected + '\x1a');
 }

@@ -90,6 +90,24 @@ inline constexpr ExampleInputs kSunExample{
 inline constexpr const ExampleInputs* kWorkedExamples[] = {&kFixedStarExample, &kMoonExample,
                                                            &kSunExample};
 
+// The largest run the form allows (not a worked example: no file in
+// examples/): a planet over a tabular interval of 99 days every minute,
+// 142,560 data lines, refraction and parallax on, diameter in arc minutes.
+inline constexpr ExampleInputs kLargestRun{
+    .name = "largest",
+    .target = "RADIO7",
+    .rows = {{"10", "0", "+10", "0", "1.52"},
+             {"10", "50", "+5", "0", "1.50"},
+             {"11", "40", "0", "0", "1.48"},
+             {"12", "30", "-5", "0", "1.46"}},
+    .radius = "3396",
+    .frame = "RADIO6",
+    .diameter_unit = "RADIO9",
+    .interval = "99",
+    .step = "1",
+    .comment = "benchmark",
+};
+
 // The box of tabulated row `row` (0 = the Previous Date), column `column`
 // (0 RA hours ... 4 distance): "EDIT1" ... "EDIT20".
 inline std::string RowBox(int row, int column) { return "EDIT" + std::to_string(1 + 5 * row + column); }
