@@ -1,11 +1,12 @@
 #include "plot/output_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <system_error>
 
 namespace qv::plot {
@@ -28,7 +29,26 @@ std::size_t ScanMantissa(std::string_view s, std::size_t at) {
   return digits ? i - at : 0;
 }
 
+// Digits with an optional point as a double.  Up to 15 digits the integer
+// of the digits divided by the power of ten is the correctly rounded value
+// (both are exact doubles); longer texts go through from_chars.
 double ToDouble(std::string_view digits) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digits.size() <= 16) {
+    std::int64_t whole = 0;
+    int count = 0, after = -1;
+    for (char c : digits) {
+      if (c == '.') {
+        after = 0;
+        continue;
+      }
+      whole = whole * 10 + (c - '0');
+      ++count;
+      if (after >= 0) ++after;
+    }
+    if (count <= 15) return static_cast<double>(whole) / kPowers[after < 0 ? 0 : after];
+  }
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
@@ -211,7 +231,11 @@ std::optional<Field> ParseNumber(std::string_view text) {
       i = j;
     }
     if (i != text.size()) return std::nullopt;
-    field.value = ToDouble(number);
+    if (number.find('e') == std::string::npos) {
+      field.value = ToDouble(number);
+    } else {
+      std::from_chars(number.data(), number.data() + number.size(), field.value);
+    }
   } else {
     while (i < text.size() && text[i] == ' ') ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -239,6 +263,7 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
     error = ReadError{line, std::move(reason)};
     return false;
   };
+  file.samples.reserve(bytes.size() / 64);
   std::size_t at = 0;
   int number = 0;
   bool header = false, comment = false;
@@ -297,8 +322,15 @@ bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadErr
     error = ReadError{0, std::string("cannot open: ") + std::strerror(errno)};
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+  }
+  if (in.bad() || size < 0 || in.gcount() != std::max<std::streamoff>(size, 0)) {
     error = ReadError{0, "cannot read"};
     return false;
   }

@@ -62,10 +62,10 @@ struct Sample {
   double elevation = 0; // degrees (declination for "Equatorial")
   Field cotangent;
   Field diameter;             // in `diameter_unit`
-  std::string diameter_unit;  // "deg", "arm" (arc minutes), "ars" (arc seconds), or empty
+  std::string_view diameter_unit;  // "deg", "arm" (arc minutes), "ars" (arc seconds), or empty
   Field refraction;           // arc minutes
   Field distance;             // in `distance_unit`
-  std::string distance_unit;  // "km" or "AU", or empty
+  std::string_view distance_unit;  // "km" or "AU", or empty
 };
 
 struct OutputFile {

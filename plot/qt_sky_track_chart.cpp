@@ -54,7 +54,13 @@ class Thinned {
   // Draws what was added and starts a new run.
   void Flush(QPainter& painter) {
     if (has_pending_) points_.push_back(pending_);
-    if (points_.size() >= 2) painter.drawPolyline(points_.data(), int(points_.size()));
+    // In pieces: the raster engine fills a wide stroke's outline by scan
+    // lines, at a cost that grows faster than the outline's length, and a run
+    // of many days crosses itself thousands of times.  Round caps join the
+    // pieces without a seam.
+    constexpr std::size_t kPiece = 64;
+    for (std::size_t first = 0; first + 1 < points_.size(); first += kPiece)
+      painter.drawPolyline(points_.data() + first, int(std::min(kPiece + 1, points_.size() - first)));
     points_.clear();
     has_pending_ = false;
   }
@@ -65,6 +71,38 @@ class Thinned {
   QPointF pending_;
   bool has_pending_ = false;
 };
+
+// A curve whose x never decreases, reduced to what each pixel column shows:
+// its first and last point there and its lowest and highest, in the order
+// they came.  A minute's step over many days puts a hundred points in a
+// column.
+std::vector<QPointF> ColumnEnvelope(const std::vector<QPointF>& points) {
+  std::vector<QPointF> out;
+  std::size_t i = 0;
+  while (i < points.size()) {
+    const double column = std::floor(points[i].x());
+    std::size_t end = i, low = i, high = i;
+    while (end < points.size() && std::floor(points[end].x()) == column) {
+      if (points[end].y() < points[low].y()) low = end;
+      if (points[end].y() > points[high].y()) high = end;
+      ++end;
+    }
+    std::size_t picks[4] = {i, std::min(low, high), std::max(low, high), end - 1};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (k == 0 || picks[k] != picks[k - 1]) out.push_back(points[picks[k]]);
+    i = end;
+  }
+  return out;
+}
+
+// The track's pen: a hairline where a run of many days draws the daily path
+// over itself again and again (and a wide stroke of all of it would be slow).
+QPen TrackPen(const OutputFile& file, const ChartLayout& layout, QColor colour = kTrackColour) {
+  const bool many_days = file.samples.back().minutes - file.samples.front().minutes > 4 * 1440;
+  QPen pen(colour, many_days ? 1.0 : std::max(1.5, BaseSize(layout.size) * 0.16), Qt::SolidLine, Qt::RoundCap,
+           Qt::RoundJoin);
+  return pen;
+}
 
 // Labels that must not overlap: a label is drawn only where it meets none
 // drawn before.
@@ -140,7 +178,9 @@ QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt:
 }
 
 // A value of the track at a full local hour, linearly between the samples
-// around it; `angle` turns the shorter way (azimuth, right ascension).
+// around it; `angle` turns the shorter way (azimuth, right ascension).  A
+// run of more than two days draws nearly the same path every day: its hours
+// are marked over its first day only.
 struct HourPoint {
   double minutes;
   double angle;  // degrees
@@ -152,7 +192,9 @@ std::vector<HourPoint> HourPoints(const std::vector<Sample>& samples, AngleOf an
   std::vector<HourPoint> points;
   if (samples.empty()) return points;
   std::size_t i = 0;
-  for (double hour = std::ceil(samples.front().minutes / 60) * 60; hour <= samples.back().minutes; hour += 60) {
+  const double first = samples.front().minutes, last = samples.back().minutes;
+  const double end = last - first > 2 * 1440 ? first + 1440 - 1e-9 : last;
+  for (double hour = std::ceil(first / 60) * 60; hour <= end; hour += 60) {
     while (i + 1 < samples.size() && samples[i + 1].minutes <= hour) ++i;
     const Sample& a = samples[i];
     if (a.minutes == hour || i + 1 == samples.size()) {
@@ -195,7 +237,11 @@ void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, doub
   const QPointF anchor = at + outward * (r + base * 0.25);
   Qt::Alignment align = (outward.x() < -0.3 ? Qt::AlignRight : outward.x() > 0.3 ? Qt::AlignLeft : Qt::AlignHCenter) |
                         (outward.y() < -0.3 ? Qt::AlignBottom : outward.y() > 0.3 ? Qt::AlignTop : Qt::AlignVCenter);
-  if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-2, -1, 2, 1))) return;
+  const QRectF box = TextBox(painter, anchor, text, align).adjusted(-2, -1, 2, 1);
+  if (!labels.Take(box)) return;
+  // A light ground keeps the time readable over a dense track.
+  painter.setBrush(QColor(255, 255, 255, 190));
+  painter.drawRoundedRect(box, 3, 3);
   painter.setPen(kHourMarkColour.darker(130));
   DrawText(painter, anchor, text, align);
 }
@@ -241,7 +287,7 @@ void DrawSkyChart(QPainter& painter, const OutputFile& file, const ChartLayout& 
   // The track above the horizon; a segment that crosses it ends on the circle.
   const Frame frame = layout.frame;
   auto azimuth = [frame](const Sample& s) { return TrueAzimuth(frame, s.direction); };
-  painter.setPen(QPen(kTrackColour, std::max(1.5, base * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(TrackPen(file, layout));
   painter.setBrush(Qt::NoBrush);
   Thinned run(0.75);
   const std::vector<Sample>& samples = file.samples;
@@ -326,7 +372,7 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   const bool whole = span >= 24 - 1e-9;
   painter.save();
   painter.setClipRect(plot);
-  painter.setPen(QPen(kTrackColour, std::max(1.5, base * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(TrackPen(file, layout));
   Thinned run(0.75);
   double ra = 0, previous = 0;
   std::vector<double> unwrapped(file.samples.size());
@@ -408,8 +454,16 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   auto date_text = [](const Sample& s) {
     return QString("%1/%2").arg(QString::fromLatin1(MonthName(s.month).data(), 3)).arg(std::lround(s.day));
   };
+  painter.setFont(ChartFont(layout, 0.85));
+  painter.setPen(kInk);
+  const QRectF axis_name = TextBox(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
+  dates.Take(axis_name.adjusted(-base, 0, 0, 0));
+  DrawText(painter, axis_name.topLeft(), "local time", Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 0.85, true));
-  // The first date at the left edge, then every midnight that has room.
+  // The first date at the left edge, then every midnight that has room; a
+  // line at every midnight where the days are wide enough, else at the dated
+  // ones only.
+  const bool every_midnight = per_hour * 24 >= base * 1.5;
   painter.setPen(kInk);
   const QString first_date = date_text(file.samples.front());
   dates.Take(TextBox(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop)
@@ -420,18 +474,20 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     while (i < file.samples.size() && file.samples[i].minutes < midnight) ++i;
     if (i == file.samples.size()) break;
     const double x = layout.TimePoint(midnight, 0).x();
-    painter.setPen(QPen(kInk.lighter(300), 1, Qt::DashLine));
-    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     const QString text = date_text(file.samples[i]);
     const QRectF box = TextBox(painter, QPointF(x, date_y), text, Qt::AlignHCenter | Qt::AlignTop);
-    if (dates.Take(box.adjusted(-base, 0, base, 0))) {
+    const bool dated = dates.Take(box.adjusted(-base, 0, base, 0));
+    if (dated || every_midnight) {
+      painter.setPen(QPen(kInk.lighter(300), 1, Qt::DashLine));
+      painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+    if (dated) {
       painter.setPen(kInk);
       DrawText(painter, QPointF(x, date_y), text, Qt::AlignHCenter | Qt::AlignTop);
     }
   }
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
-  DrawText(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
   painter.save();
   painter.translate(plot.left() - base * 2.6, plot.center().y());
   painter.rotate(-90);
@@ -446,7 +502,11 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   painter.drawRect(plot);
 
   // The curve: full colour above the horizon, faint below it.
-  const QPen pen(kTrackColour, std::max(1.5, base * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  std::vector<QPointF> curve;
+  curve.reserve(file.samples.size());
+  for (const Sample& s : file.samples) curve.push_back(layout.TimePoint(s.minutes, s.elevation));
+  curve = ColumnEnvelope(curve);
+  const QPen pen = TrackPen(file, layout);
   for (int part = 0; part < 2; ++part) {
     painter.save();
     const bool below = part == 1 && !equatorial;
@@ -463,7 +523,7 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     faint.setColor(colour);
     painter.setPen(faint);
     Thinned run(0.75);
-    for (const Sample& s : file.samples) run.Add(layout.TimePoint(s.minutes, s.elevation));
+    for (const QPointF& p : curve) run.Add(p);
     run.Flush(painter);
     painter.restore();
   }
@@ -598,7 +658,9 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG") || !out.commit()) {
+    // A light compression: the picture is mostly flat colour, and the
+    // highest level takes longer than reading and drawing together.
+    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG", 80) || !out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
     }
