@@ -672,19 +672,22 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
     }
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle("Sky track");
-    svg.setDescription(FromFileText(file.comment));
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-      reason = "cannot write: the SVG painter did not start";
-      return false;
+    {
+      // The generator writes the end of the document when it goes.
+      QSvgGenerator svg;
+      svg.setOutputDevice(&out);
+      svg.setSize(size);
+      svg.setViewBox(QRect(QPoint(0, 0), size));
+      svg.setTitle("Sky track");
+      svg.setDescription(FromFileText(file.comment));
+      QPainter painter;
+      if (!painter.begin(&svg)) {
+        reason = "cannot write: the SVG painter did not start";
+        return false;
+      }
+      DrawChart(painter, file, LayoutChart(file, frame, size));
+      painter.end();
     }
-    DrawChart(painter, file, LayoutChart(file, frame, size));
-    painter.end();
     if (!out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
