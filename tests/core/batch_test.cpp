@@ -71,7 +71,7 @@ class Batch : public ::testing::Test {
 // folder, byte for byte the file kept beside it.
 TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const char* name : {"fixed-star", "moon", "sun"}) {
+  for (const char* name : {"fixed-star", "moon", "sun", "night"}) {
     SCOPED_TRACE(name);
     const std::string output = std::string(name) + ".txt";
     ASSERT_FALSE(fs::exists(output));
