@@ -1,7 +1,10 @@
-// quorvel: one window, MAINFORM; everything else happens in its event procedures.
+// quorvel: one window, MAINFORM under a menu bar; everything else happens in
+// its event procedures.
 #include <QApplication>
 
 #include "gui/qt_main_window.h"
+#include "gui/qt_menu_frame.h"
+#include "gui/qt_sky_track_window.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
@@ -10,8 +13,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   qv::ResetFpu();
 
-  qv::QtMainWindow window;
-  window.show();
+  qv::QtMainWindow window(qv::WindowProcedures());
+  // The menu bar (View > Sky Track...) above the form.
+  qv::QtMenuFrame frame(window);
+  frame.show();
   try {
     qv::StartUp(window);
   } catch (const qv::RuntimeError& error) {
