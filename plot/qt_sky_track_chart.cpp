@@ -155,17 +155,7 @@ QString Clock(double minutes) {
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
 }
 
-void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
-  const QFontMetricsF metrics(painter.font());
-  const double w = metrics.horizontalAdvance(text), h = metrics.height();
-  double x = anchor.x(), y = anchor.y();
-  if (align & Qt::AlignHCenter) x -= w / 2;
-  if (align & Qt::AlignRight) x -= w;
-  if (align & Qt::AlignVCenter) y -= h / 2;
-  if (align & Qt::AlignBottom) y -= h;
-  painter.drawText(QRectF(x, y, w + 1, h), Qt::AlignLeft | Qt::AlignTop, text);
-}
-
+// The box of `text` in the painter's font, placed at `anchor` by `align`.
 QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
   const QFontMetricsF metrics(painter.font());
   const double w = metrics.horizontalAdvance(text), h = metrics.height();
@@ -175,6 +165,10 @@ QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt:
   if (align & Qt::AlignVCenter) y -= h / 2;
   if (align & Qt::AlignBottom) y -= h;
   return QRectF(x, y, w, h);
+}
+
+void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
+  painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 // A value of the track at a full local hour, linearly between the samples

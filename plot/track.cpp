@@ -5,30 +5,33 @@
 
 namespace qv::plot {
 
+namespace {
+
+struct FrameNames {
+  Frame frame;
+  std::string_view name, caption;
+};
+constexpr FrameNames kFrames[] = {{Frame::kSouth, "south", "Zenithal(South=0deg)"},
+                                  {Frame::kNormal, "normal", "Zenithal(Normal)"},
+                                  {Frame::kEquatorial, "equatorial", "Equatorial"}};
+
+const FrameNames& NamesOf(Frame frame) {
+  for (const FrameNames& names : kFrames)
+    if (names.frame == frame) return names;
+  return kFrames[0];
+}
+
+}  // namespace
+
 std::optional<Frame> FrameFromName(std::string_view name) {
-  if (name == "south") return Frame::kSouth;
-  if (name == "normal") return Frame::kNormal;
-  if (name == "equatorial") return Frame::kEquatorial;
+  for (const FrameNames& names : kFrames)
+    if (names.name == name) return names.frame;
   return std::nullopt;
 }
 
-std::string_view FrameName(Frame frame) {
-  switch (frame) {
-    case Frame::kSouth: return "south";
-    case Frame::kNormal: return "normal";
-    case Frame::kEquatorial: return "equatorial";
-  }
-  return "";
-}
+std::string_view FrameName(Frame frame) { return NamesOf(frame).name; }
 
-std::string_view FrameCaption(Frame frame) {
-  switch (frame) {
-    case Frame::kSouth: return "Zenithal(South=0deg)";
-    case Frame::kNormal: return "Zenithal(Normal)";
-    case Frame::kEquatorial: return "Equatorial";
-  }
-  return "";
-}
+std::string_view FrameCaption(Frame frame) { return NamesOf(frame).caption; }
 
 namespace {
 double Turn(double degrees) {
