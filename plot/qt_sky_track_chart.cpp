@@ -500,29 +500,27 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   curve.reserve(file.samples.size());
   for (const Sample& s : file.samples) curve.push_back(layout.TimePoint(s.minutes, s.elevation));
   curve = ColumnEnvelope(curve);
-  const QPen pen = TrackPen(file, layout);
-  for (int part = 0; part < 2; ++part) {
+  // "Equatorial" has no ground: the whole curve in full colour.
+  auto draw = [&](const QRectF& clip, int alpha) {
     painter.save();
-    const bool below = part == 1 && !equatorial;
-    if (part == 1 && equatorial) {
-      painter.restore();
-      break;
-    }
-    painter.setClipRect(below ? QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y + 2)
-                              : QRectF(plot.left(), plot.top() - 2, plot.width(),
-                                       (equatorial ? plot.height() : horizon_y - plot.top()) + 4));
+    painter.setClipRect(clip);
+    QPen pen = TrackPen(file, layout);
     QColor colour = kTrackColour;
-    if (below) colour.setAlpha(90);
-    QPen faint = pen;
-    faint.setColor(colour);
-    painter.setPen(faint);
+    colour.setAlpha(alpha);
+    pen.setColor(colour);
+    painter.setPen(pen);
     Thinned run(0.75);
     for (const QPointF& p : curve) run.Add(p);
     run.Flush(painter);
     painter.restore();
+  };
+  if (equatorial) {
+    draw(plot.adjusted(0, -2, 0, 2), 255);
+    return;
   }
+  draw(QRectF(plot.left(), plot.top() - 2, plot.width(), horizon_y - plot.top() + 2), 255);
+  draw(QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y + 2), 90);
 
-  if (equatorial) return;
   // Rise and set: a triangle on the horizon and the time.
   LabelSpace labels;
   painter.setFont(ChartFont(layout, 0.85, true));
