@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -38,20 +40,34 @@ using namespace qv;
 
 namespace {
 
-// Answers the next modal file dialog with `answer` (or rejects it when
-// `answer` is empty) and remembers its title.
+// Answers the modal file dialog of its scope with `answer` (or rejects it
+// when `answer` is empty) and remembers its title.  It answers again until
+// the dialog has gone: under load the dialog's own file model may not have
+// taken the first answer yet.  A message box of the dialog's is closed.
 class DialogAnswer : public QObject {
  public:
   explicit DialogAnswer(QString answer) : answer_(std::move(answer)) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        box->close();
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
-      timer_.stop();
       title = dialog->windowTitle();
       if (answer_.isEmpty()) {
         dialog->reject();
       } else {
-        dialog->selectFile(answer_);
+        // The whole path typed into the name box, as a user would: a path
+        // handed to selectFile is split against the dialog's folder, which
+        // its file model may not have reached yet.
+        const QFileInfo chosen(answer_);
+        dialog->setDirectory(chosen.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+          name->setText(chosen.absoluteFilePath());
+        else
+          dialog->selectFile(chosen.absoluteFilePath());
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through the public slot
       }
     });
