@@ -454,17 +454,20 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   dates.Take(axis_name.adjusted(-base, 0, 0, 0));
   DrawText(painter, axis_name.topLeft(), "local time", Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 0.85, true));
-  // The first date at the left edge, then every midnight that has room; a
-  // line at every midnight where the days are wide enough, else at the dated
-  // ones only.
+  // The first date at the left edge unless a midnight follows closely, then
+  // every midnight that has room; a line at every midnight where the days
+  // are wide enough, else at the dated ones only.
   const bool every_midnight = per_hour * 24 >= base * 1.5;
   painter.setPen(kInk);
-  const QString first_date = date_text(file.samples.front());
-  dates.Take(TextBox(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop)
-                 .adjusted(-base, 0, base, 0));
-  DrawText(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop);
+  const double first_midnight = std::ceil(t0 / 1440) * 1440;
+  if (first_midnight > t1 || layout.TimePoint(first_midnight, 0).x() - plot.left() > base * 6) {
+    const QString first_date = date_text(file.samples.front());
+    dates.Take(TextBox(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop)
+                   .adjusted(-base, 0, base, 0));
+    DrawText(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop);
+  }
   std::size_t i = 0;
-  for (double midnight = std::ceil(t0 / 1440) * 1440; midnight <= t1; midnight += 1440) {
+  for (double midnight = first_midnight; midnight <= t1; midnight += 1440) {
     while (i < file.samples.size() && file.samples[i].minutes < midnight) ++i;
     if (i == file.samples.size()) break;
     const double x = layout.TimePoint(midnight, 0).x();
