@@ -43,7 +43,8 @@ namespace {
 // Answers the modal file dialog of its scope with `answer` (or rejects it
 // when `answer` is empty) and remembers its title.  It answers again until
 // the dialog has gone: under load the dialog's own file model may not have
-// taken the first answer yet.  A message box of the dialog's is closed.
+// taken the first answer yet (after two seconds it rejects the dialog).  A
+// message box of the dialog's is closed.
 class DialogAnswer : public QObject {
  public:
   explicit DialogAnswer(QString answer) : answer_(std::move(answer)) {
@@ -56,7 +57,8 @@ class DialogAnswer : public QObject {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
       title = dialog->windowTitle();
-      if (answer_.isEmpty()) {
+      // A dialog that will not take the answer fails the test, never hangs it.
+      if (answer_.isEmpty() || ++tries_ > 100) {
         dialog->reject();
       } else {
         // The whole path typed into the name box, as a user would: a path
@@ -77,6 +79,7 @@ class DialogAnswer : public QObject {
 
  private:
   QString answer_;
+  int tries_ = 0;
   QTimer timer_;
 };
 
