@@ -8,6 +8,7 @@
 #include "gui/qt_command_line.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_sky_track_window.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   qv::RestoreMessageHandler();
   qv::ResetFpu();
 
-  auto* window = new qv::QtMainWindow;
+  // The Output procedure is followed by the record of the file it wrote,
+  // for "View > Sky Track...".
+  auto* window = new qv::QtMainWindow(qv::WindowProcedures());
   qv::QtFramedWindow frame(window);  // owns the form from here on
   frame.show();
   try {

@@ -8,6 +8,7 @@
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_sky_track_window.h"
 #include "procedures/almanac_fill.h"
 
 #ifndef QUORVEL_VERSION
@@ -39,7 +40,7 @@ QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   auto* bar = new QMenuBar(parent);
   bar->setObjectName("MENUBAR");
   AddAlmanacMenu(bar, form);
-  // The View menu goes here, between Almanac and Help.
+  AddViewMenu(bar, parent);
   AddHelpMenu(bar, parent);
   return bar;
 }

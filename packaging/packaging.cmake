@@ -1,12 +1,12 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB in the
-# build folder): both programs with their manual pages, the desktop entry, the
+# build folder): the three programs with their manual pages, the desktop entry, the
 # AppStream metainfo, the icons, the examples, the copyright and the changelog.
 include(GNUInstallDirs)
 set(QUORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS quorvel-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(QUORVEL_GUI)
-  install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS quorvel quorvel-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -70,8 +70,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "place of a body in the local sky from fou
 set(CPACK_PACKAGE_DESCRIPTION "Type a body's apparent right ascension, declination and distance at 0h UTC
 on four consecutive tabulated dates and the place of view; quorvel fits a
 cubic and writes a text table of direction, elevation, cotangent of the
-elevation, apparent diameter and refraction or distance. quorvel-batch plays
-the same inputs from an action file, without a window.")
+elevation, apparent diameter and refraction or distance; it can fill the
+positions itself from Swiss Ephemeris. quorvel-batch plays the same inputs
+from an action file, without a window; quorvel-plot draws an output file as a
+sky chart and an elevation chart (PNG or SVG).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")

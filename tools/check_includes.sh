@@ -20,8 +20,9 @@ declare -A may_include=(
   [plot]="runtime"
   [gui]="plot procedures form astro almanac runtime"
 )
-# Files that may include Qt headers: the window, and the drawing half of plot/.
-qt_allowed=("gui/*" "plot/qt_*")
+# Files that may include Qt headers: the window, and the drawing half of plot/ with
+# quorvel-plot's main.
+qt_allowed=("gui/*" "plot/qt_*" "plot/main.cpp")
 
 status=0
 crossing() {

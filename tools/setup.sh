@@ -16,7 +16,7 @@ fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           clang-format git fonts-liberation fonts-ipafont-gothic python3
           dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin
           libswe-dev swe-basic-data liberfa-dev pkgconf)

@@ -73,8 +73,11 @@ class Batch : public ::testing::Test {
 // folder, byte for byte the file kept beside it.
 TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
-    const char* name = example->name;
+  std::vector<std::string> names;  // every action file of examples/, each with its output file
+  for (const auto& entry : fs::directory_iterator(examples))
+    if (entry.path().extension() == ".actions") names.push_back(entry.path().stem().string());
+  ASSERT_GE(names.size(), 4u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string output = std::string(name) + ".txt";
     ASSERT_FALSE(fs::exists(output));

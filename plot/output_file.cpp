@@ -1,0 +1,340 @@
+#include "plot/output_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <algorithm>
+#include <system_error>
+
+namespace qv::plot {
+namespace {
+
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with an optional point: "12", "12.5", ".5", "3."; at least one digit.
+// Returns the length taken, 0 when there is no digit.
+std::size_t ScanMantissa(std::string_view s, std::size_t at) {
+  std::size_t i = at, digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  return digits ? i - at : 0;
+}
+
+// Digits with an optional point as a double.  Up to 15 digits the integer
+// of the digits divided by the power of ten is the correctly rounded value
+// (both are exact doubles); longer texts go through from_chars.
+double ToDouble(std::string_view digits) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digits.size() <= 16) {
+    std::int64_t whole = 0;
+    int count = 0, after = -1;
+    for (char c : digits) {
+      if (c == '.') {
+        after = 0;
+        continue;
+      }
+      whole = whole * 10 + (c - '0');
+      ++count;
+      if (after >= 0) ++after;
+    }
+    if (count <= 15) return static_cast<double>(whole) / kPowers[after < 0 ? 0 : after];
+  }
+  double value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+// The extent of a number's text from `at`: the "%" form or a picture's text.
+// Only characters a number can hold are taken; the caller checks the form.
+std::size_t NumberExtent(std::string_view s, std::size_t at) {
+  std::size_t i = at;
+  if (i < s.size() && s[i] == '%') {
+    ++i;
+    if (i < s.size() && (s[i] == ' ' || s[i] == '-')) ++i;
+    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
+      ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      while (i < s.size() && IsDigit(s[i])) ++i;
+    }
+    return i - at;
+  }
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
+  return i - at;
+}
+
+// One line, read left to right.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view line) : line_(line) {}
+
+  bool Peek(std::string_view text) const { return line_.substr(at_, text.size()) == text; }
+  bool Literal(std::string_view text) {
+    if (!Peek(text)) return false;
+    at_ += text.size();
+    return true;
+  }
+  bool Number(Field& field) {
+    const std::size_t length = NumberExtent(line_, at_);
+    const std::optional<Field> parsed = ParseNumber(line_.substr(at_, length));
+    if (!parsed) return false;
+    field = *parsed;
+    at_ += length;
+    return true;
+  }
+  bool Number(double& value) {
+    Field field;
+    if (!Number(field)) return false;
+    value = field.value;
+    return true;
+  }
+  bool AtEnd() const { return at_ == line_.size(); }
+  // The rest of the line, for a message.
+  std::string Rest() const {
+    std::string rest(line_.substr(at_, 24));
+    if (at_ + 24 < line_.size()) rest += "...";
+    return rest;
+  }
+
+ private:
+  std::string_view line_;
+  std::size_t at_ = 0;
+};
+
+std::string Expected(const Cursor& cursor, std::string_view what) {
+  return "expected " + std::string(what) + " at \"" + cursor.Rest() + "\"";
+}
+
+bool ReadHeader(std::string_view line, OutputFile& file, std::string& reason) {
+  Cursor c(line);
+  double lat_deg = 0, lat_min = 0, long_deg = 0, long_min = 0;
+  const bool ok = (c.Literal("#:Lati=") || (reason = Expected(c, "\"#:Lati=\""), false)) &&
+                  (c.Number(lat_deg) || (reason = Expected(c, "the latitude's degrees"), false)) &&
+                  (c.Literal("deg") || (reason = Expected(c, "\"deg\""), false)) &&
+                  (c.Number(lat_min) || (reason = Expected(c, "the latitude's minutes"), false)) &&
+                  (c.Literal("',Long=") || (reason = Expected(c, "\"',Long=\""), false)) &&
+                  (c.Number(long_deg) || (reason = Expected(c, "the longitude's degrees"), false)) &&
+                  (c.Literal("deg") || (reason = Expected(c, "\"deg\""), false)) &&
+                  (c.Number(long_min) || (reason = Expected(c, "the longitude's minutes"), false)) &&
+                  (c.Literal("'") || (reason = Expected(c, "\"'\""), false)) &&
+                  (c.AtEnd() || (reason = Expected(c, "the end of the line"), false));
+  if (!ok) return false;
+  file.latitude = lat_deg + lat_min / 60;
+  file.longitude = long_deg + long_min / 60;
+  file.place = std::string(line.substr(2));
+  return true;
+}
+
+// The month name, "/", day, ",", hour, "h", minute, "m:Drct", direction,
+// "deg,Elev", elevation, "deg,Cot", the cotangent field, then the groups the
+// options chose: ",Diam" with a diameter and its unit; ",Refr" with
+// "--.-----" or a refraction and "arm"; or ",Dist" with a distance and "km"
+// or "AU".
+bool ReadDataLine(std::string_view line, Sample& s, std::string& reason) {
+  Cursor c(line);
+  auto fail = [&](std::string_view what) {
+    reason = Expected(c, what);
+    return false;
+  };
+  int month = -1;
+  for (int m = 0; m < 12 && month < 0; ++m)
+    if (c.Literal(kMonths[m])) month = m;
+  if (month < 0) return fail("a month name");
+  s.month = month;
+  if (!c.Literal("/")) return fail("\"/\"");
+  if (!c.Number(s.day)) return fail("the day");
+  if (!c.Literal(",")) return fail("\",\"");
+  if (!c.Number(s.hour)) return fail("the hour");
+  if (!c.Literal("h")) return fail("\"h\"");
+  if (!c.Number(s.minute)) return fail("the minute");
+  if (!c.Literal("m:Drct")) return fail("\"m:Drct\"");
+  if (!c.Number(s.direction)) return fail("the direction angle");
+  if (!c.Literal("deg,Elev")) return fail("\"deg,Elev\"");
+  if (!c.Number(s.elevation)) return fail("the elevation");
+  if (!c.Literal("deg,Cot")) return fail("\"deg,Cot\"");
+  if (c.Literal("--.--")) {
+    s.cotangent.kind = FieldKind::kBelow;
+  } else if (c.Literal("++.++")) {
+    s.cotangent.kind = FieldKind::kTooLow;
+  } else if (c.Literal("**.**")) {
+    s.cotangent.kind = FieldKind::kTooHigh;
+  } else if (!c.Number(s.cotangent)) {
+    return fail("the cotangent");
+  }
+  if (c.Literal(",Diam")) {
+    // No diameter unit chosen writes ",Diam" alone.
+    if (!c.Peek(",") && !c.AtEnd()) {
+      if (!c.Number(s.diameter)) return fail("the diameter");
+      for (std::string_view unit : {"deg", "arm", "ars"})
+        if (s.diameter_unit.empty() && c.Literal(unit)) s.diameter_unit = unit;
+      if (s.diameter_unit.empty()) return fail("\"deg\", \"arm\" or \"ars\"");
+    }
+  }
+  if (c.Literal(",Refr")) {
+    if (c.Literal("--.-----")) {
+      s.refraction.kind = FieldKind::kNotApplied;
+    } else {
+      if (!c.Number(s.refraction)) return fail("the refraction");
+      if (!c.Literal("arm")) return fail("\"arm\"");
+    }
+  } else if (c.Literal(",Dist")) {
+    if (!c.Number(s.distance)) return fail("the distance");
+    if (c.Literal("km"))
+      s.distance_unit = "km";
+    else if (c.Literal("AU"))
+      s.distance_unit = "AU";
+    else
+      return fail("\"km\" or \"AU\"");
+  }
+  if (!c.AtEnd()) return fail("the end of the line");
+  return true;
+}
+
+}  // namespace
+
+std::string_view MonthName(int month) { return month >= 0 && month < 12 ? kMonths[month] : ""; }
+
+std::optional<Field> ParseNumber(std::string_view text) {
+  Field field;
+  field.kind = FieldKind::kNumber;
+  std::size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && text[0] == '%') {
+    field.overflowed = true;
+    i = 1;
+    if (i >= text.size() || (text[i] != ' ' && text[i] != '-')) return std::nullopt;
+    negative = text[i++] == '-';
+    const std::size_t mantissa = ScanMantissa(text, i);
+    if (!mantissa) return std::nullopt;
+    std::string number(text.substr(i, mantissa));
+    i += mantissa;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'D')) {
+      std::size_t j = i + 1;
+      if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+      const std::size_t digits_at = j;
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      if (j == digits_at) return std::nullopt;
+      number += 'e';
+      number += text.substr(i + 1, j - i - 1);
+      i = j;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (number.find('e') == std::string::npos) {
+      field.value = ToDouble(number);
+    } else {
+      std::from_chars(number.data(), number.data() + number.size(), field.value);
+    }
+  } else {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t mantissa = ScanMantissa(text, i);
+    if (!mantissa || i + mantissa != text.size()) return std::nullopt;
+    field.value = ToDouble(text.substr(i, mantissa));
+  }
+  if (negative) field.value = -field.value;
+  return field;
+}
+
+std::string StampText(const Sample& s) {
+  auto two = [](double value) {
+    const long n = std::lround(value);
+    std::string text = std::to_string(n);
+    return text.size() < 2 ? " " + text : text;
+  };
+  return std::string(MonthName(s.month)) + "/" + two(s.day) + "," + two(s.hour) + "h" + two(s.minute) + "m";
+}
+
+bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error) {
+  file = OutputFile{};
+  auto fail = [&](int line, std::string reason) {
+    file = OutputFile{};
+    error = ReadError{line, std::move(reason)};
+    return false;
+  };
+  file.samples.reserve(bytes.size() / 64);
+  std::size_t at = 0;
+  int number = 0;
+  bool header = false, comment = false;
+  while (at < bytes.size()) {
+    ++number;
+    if (bytes.size() - at == 1 && bytes[at] == '\x1a') {
+      file.end_mark = true;
+      break;
+    }
+    const char* start = bytes.data() + at;
+    const void* lf = std::memchr(start, '\n', bytes.size() - at);
+    if (!lf) return fail(number, "the line has no line end (the file is cut short)");
+    const std::size_t length = static_cast<const char*>(lf) - start;
+    if (length == 0 || start[length - 1] != '\r') return fail(number, "the line ends in LF without CR");
+    const std::string_view line(start, length - 1);
+    at += length + 1;
+    if (line.find('\x1a') != std::string_view::npos)
+      return fail(number, "end-of-file mark (byte 26) before the end of the file");
+    if (line.find('\r') != std::string_view::npos) return fail(number, "a CR inside the line");
+
+    std::string reason;
+    if (!header) {
+      if (!ReadHeader(line, file, reason)) return fail(number, "not the header line: " + reason);
+      header = true;
+      continue;
+    }
+    if (!comment) {
+      if (line.empty() || line[0] != '#') return fail(number, "not the comment line: expected \"#\"");
+      file.comment = std::string(line.substr(1));
+      comment = true;
+      continue;
+    }
+    Sample& s = file.samples.emplace_back();
+    s.line = number;
+    if (!ReadDataLine(line, s, reason)) return fail(number, reason);
+    const Sample* previous = file.samples.size() > 1 ? &file.samples[file.samples.size() - 2] : nullptr;
+    if (previous) {
+      const bool same_date = s.month == previous->month && s.day == previous->day;
+      s.day_index = previous->day_index + (same_date ? 0 : 1);
+    }
+    s.minutes = s.day_index * 1440.0 + s.hour * 60 + s.minute;
+    if (previous && !(s.minutes > previous->minutes))
+      return fail(number, "the time stamp " + StampText(s) + " does not follow " + StampText(*previous) +
+                              " of the line before");
+  }
+  if (!header) return fail(1, "the file is empty: expected the header line");
+  if (!comment) return fail(number, "no comment line after the header");
+  if (file.samples.empty()) return fail(number, "no data lines after the header");
+  return true;
+}
+
+bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadError& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    file = OutputFile{};
+    error = ReadError{0, std::string("cannot open: ") + std::strerror(errno)};
+    return false;
+  }
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+  }
+  if (in.bad() || size < 0 || in.gcount() != std::max<std::streamoff>(size, 0)) {
+    error = ReadError{0, "cannot read"};
+    return false;
+  }
+  return ParseOutputFile(bytes, file, error);
+}
+
+}  // namespace qv::plot

@@ -1,0 +1,264 @@
+// Reading output files back: every form a data line takes, the time axis
+// across midnight and year end, and the first line that is not what the
+// program writes reported with its number.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plot/output_file.h"
+#include "plot/track.h"
+
+namespace qv::plot {
+namespace {
+
+const std::string kHeader = "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#test run\r\n";
+
+std::string File(const std::vector<std::string>& lines) {
+  std::string bytes = kHeader;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes + '\x1a';
+}
+
+Sample ReadOne(const std::string& line) {
+  OutputFile file;
+  ReadError error;
+  EXPECT_TRUE(ParseOutputFile(File({line}), file, error)) << error.line << ": " << error.reason;
+  return file.samples.empty() ? Sample{} : file.samples[0];
+}
+
+TEST(ReadingOutputFiles, EveryFieldForm) {
+  struct Case {
+    const char* line;
+    double direction, elevation;
+    Field cotangent, diameter;
+    const char* diameter_unit;
+    Field refraction, distance;
+    const char* distance_unit;
+  };
+  using K = FieldKind;
+  const Field none{};
+  const Case cases[] = {
+      {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm", -45.12, 12.34,
+       {K::kNumber, 4.56}, {K::kNumber, 0.518}, "deg", {K::kNumber, 4.07}, none, ""},
+      {"Dec/31, 9h 0m:Drct-101.62deg,Elev-44.86deg,Cot--.--,Refr--.-----", -101.62, -44.86, {K::kBelow}, none, "",
+       {K::kNotApplied}, none, ""},
+      {"Dec/31,19h 0m:Drct +68.40deg,Elev +0.21deg,Cot++.++,Refr20.21arm", 68.40, 0.21, {K::kTooLow}, none, "",
+       {K::kNumber, 20.21}, none, ""},
+      {"Dec/31,12h 0m:Drct  +0.00deg,Elev+71.68deg,Cot**.**", 0, 71.68, {K::kTooHigh}, none, "", none, none, ""},
+      {"Jan/ 1, 0h 0m:Drct+180.00deg,Elev -0.04deg,Cot--.--,Diam% 1864.07990455627ars,Dist384400km", 180, -0.04,
+       {K::kBelow}, {K::kNumber, 1864.07990455627, true}, "ars", none, {K::kNumber, 384400}, "km"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+90.00deg,Cot**.**,Diam32.53arm,Dist  0.98AU", -165, 90, {K::kTooHigh},
+       {K::kNumber, 32.53}, "arm", none, {K::kNumber, 0.98}, "AU"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+60.00deg,Cot 0.58,Diam%-.04deg,Dist% 1.23457E+06km", -165, 60,
+       {K::kNumber, 0.58}, {K::kNumber, -0.04, true}, "deg", none, {K::kNumber, 1.23457e6, true}, "km"},
+      {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU", -0.04, 0, {K::kBelow}, none, "",
+       none, {K::kNumber, 1e20, true}, "AU"},
+  };
+  auto same = [](const Field& a, const Field& b) {
+    return a.kind == b.kind && a.overflowed == b.overflowed && std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Sample s = ReadOne(c.line);
+    EXPECT_DOUBLE_EQ(s.direction, c.direction);
+    EXPECT_DOUBLE_EQ(s.elevation, c.elevation);
+    EXPECT_TRUE(same(s.cotangent, c.cotangent)) << s.cotangent.value;
+    EXPECT_TRUE(same(s.diameter, c.diameter)) << s.diameter.value;
+    EXPECT_EQ(s.diameter_unit, c.diameter_unit);
+    EXPECT_TRUE(same(s.refraction, c.refraction)) << s.refraction.value;
+    EXPECT_TRUE(same(s.distance, c.distance)) << s.distance.value;
+    EXPECT_EQ(s.distance_unit, c.distance_unit);
+  }
+}
+
+TEST(ReadingOutputFiles, HeaderPlaceWithOverflowedMinutes) {
+  struct Case {
+    const char* header;
+    double latitude, longitude;
+  } cases[] = {
+      {"#:Lati=+35deg 0.0',Long=+135deg 0.0'", 35, 135},
+      {"#:Lati=-35deg%-30',Long=-135deg -5.0'", -35.5, -135 - 5.0 / 60},  // "-35" "30", "-135" "05"
+      {"#:Lati= +0deg%-30',Long=+139deg46.1'", -0.5, 139 + 46.1 / 60},    // "-0" "30"
+      {"#:Lati=+35deg%-30',Long=+135deg 0.0'", 34.5, 135},                // "35" "-30"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    OutputFile file;
+    ReadError error;
+    ASSERT_TRUE(ParseOutputFile(std::string(c.header) + "\r\n#\r\nDec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n\x1a",
+                               file, error))
+        << error.line << ": " << error.reason;
+    EXPECT_NEAR(file.latitude, c.latitude, 1e-12);
+    EXPECT_NEAR(file.longitude, c.longitude, 1e-12);
+    EXPECT_EQ(file.place, std::string(c.header).substr(2));
+    EXPECT_EQ(file.comment, "");
+    EXPECT_TRUE(file.end_mark);
+  }
+}
+
+// Local stamps on one continuous axis: minutes from midnight of the first date.
+TEST(ReadingOutputFiles, TimeAxisAcrossMidnightMonthAndYearEnd) {
+  auto tail = [](const char* stamp) { return std::string(stamp) + ":Drct  +0.00deg,Elev+10.00deg,Cot 5.67"; };
+  struct Case {
+    std::vector<const char*> stamps;
+    std::vector<double> minutes;
+    std::vector<int> day_index;
+  } cases[] = {
+      {{"Dec/31,23h50m", "Jan/ 1, 0h 0m", "Jan/ 1, 0h10m"}, {1430, 1440, 1450}, {0, 1, 1}},
+      {{"Jan/31,23h 0m", "Feb/ 1, 0h 0m"}, {1380, 1440}, {0, 1}},
+      {{"Feb/29,23h30m", "Mar/ 1, 0h 0m"}, {1410, 1440}, {0, 1}},
+      // an impossible Date is not corrected: Feb/31 is followed by Mar/ 4
+      {{"Feb/31,23h 0m", "Mar/ 4, 0h 0m"}, {1380, 1440}, {0, 1}},
+      // the evening before the Date, then the Date (zone -5 h)
+      {{"Dec/30,23h 0m", "Dec/31, 0h 0m", "Dec/31, 1h 0m"}, {1380, 1440, 1500}, {0, 1, 1}},
+      // two midnights in a 48-hour run
+      {{"Dec/31,23h 0m", "Jan/ 1,23h 0m", "Jan/ 2, 0h 0m"}, {1380, 2820, 2880}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    for (const char* stamp : c.stamps) lines.push_back(tail(stamp));
+    SCOPED_TRACE(lines.front());
+    OutputFile file;
+    ReadError error;
+    ASSERT_TRUE(ParseOutputFile(File(lines), file, error)) << error.line << ": " << error.reason;
+    ASSERT_EQ(file.samples.size(), c.stamps.size());
+    for (std::size_t i = 0; i < c.stamps.size(); ++i) {
+      EXPECT_EQ(file.samples[i].minutes, c.minutes[i]) << c.stamps[i];
+      EXPECT_EQ(file.samples[i].day_index, c.day_index[i]) << c.stamps[i];
+      EXPECT_EQ(file.samples[i].line, static_cast<int>(i) + 3);
+      EXPECT_EQ(StampText(file.samples[i]), c.stamps[i]);
+    }
+  }
+}
+
+TEST(ReadingOutputFiles, BadFilesNameTheirLine) {
+  const std::string good = "Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56";
+  struct Case {
+    std::string bytes;
+    int line;
+    const char* reason;  // part of the message
+  } cases[] = {
+      {"", 1, "empty"},
+      {"#:Lati=+35deg 0.0'\r\n#\r\n" + good + "\r\n\x1a", 1, "\"',Long=\""},
+      {"Dec/31\r\n", 1, "header"},
+      {"#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n\x1a", 2, "no comment line"},
+      {kHeader + "\x1a", 3, "no data lines"},
+      {File({good, "Dec/31, 9h10m:Drct -45.12deg,Elev+12.34deg,Cot 4.5"}).substr(0, kHeader.size() + good.size() + 30), 4,
+       "no line end"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diamx"}), 4, "the diameter"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot-+.--"}), 4, "the cotangent"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Refr--.----"}), 4, "the refraction"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi"}), 4, "\"km\" or \"AU\""},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam1.0rad"}), 4, "\"ars\""},
+      {File({good, "Dec/31,10h 0m:Drct -45.1.2deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
+      {File({good, "Dec/31,10h 0m:Drct%45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
+      {File({good, "Dez/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "a month name"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56 "}), 4, "the end of the line"},
+      {File({good, good}), 4, "does not follow"},
+      {File({good}) + "x", 4, "no line end"},
+      {kHeader + good + "\n\x1a", 3, "LF without CR"},
+      {kHeader + good + "\x1a\r\n", 3, "byte 26"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    OutputFile file;
+    ReadError error;
+    EXPECT_FALSE(ParseOutputFile(c.bytes, file, error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    EXPECT_TRUE(file.samples.empty());  // never half-read
+  }
+}
+
+// The worked examples kept in examples/: every line read, the year end crossed.
+TEST(ReadingOutputFiles, ExampleFiles) {
+  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
+  for (const char* name : {"fixed-star.txt", "moon.txt", "sun.txt"}) {
+    SCOPED_TRACE(name);
+    OutputFile file;
+    ReadError error;
+    ASSERT_TRUE(ReadOutputFile(examples / name, file, error)) << error.line << ": " << error.reason;
+    ASSERT_EQ(file.samples.size(), 24u);
+    EXPECT_TRUE(file.end_mark);
+    EXPECT_EQ(file.latitude, 35);
+    EXPECT_EQ(file.longitude, 135);
+    EXPECT_EQ(StampText(file.samples.front()), "Dec/31, 9h 0m");
+    EXPECT_EQ(StampText(file.samples.back()), "Jan/ 1, 8h 0m");
+    EXPECT_EQ(file.samples.back().minutes - file.samples.front().minutes, 23 * 60);
+  }
+  OutputFile missing;
+  ReadError error;
+  EXPECT_FALSE(ReadOutputFile(examples / "no-such-file.txt", missing, error));
+  EXPECT_EQ(error.line, 0);
+  EXPECT_NE(error.reason.find("cannot open"), std::string::npos);
+}
+
+TEST(SkyTrack, DirectionToTrueAzimuth) {
+  struct Case {
+    Frame frame;
+    double direction, azimuth;
+  } cases[] = {
+      {Frame::kSouth, 0, 180},   {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
+      {Frame::kSouth, -90, 270}, {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
+      {Frame::kNormal, 90, 270}, {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
+      {Frame::kNormal, -148.55, 148.55},  // the morning Sun in the south-east
+  };
+  for (const Case& c : cases) EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
+  EXPECT_NEAR(RightAscensionHours(-165), 13, 1e-12);
+  EXPECT_NEAR(RightAscensionHours(162.5), 10.8333333333, 1e-9);
+  for (const char* name : {"south", "normal", "equatorial"}) EXPECT_EQ(FrameName(*FrameFromName(name)), name);
+  EXPECT_FALSE(FrameFromName("South"));
+}
+
+// Rise and set lie between the two data lines around them, where the
+// elevation changes sign, at the linearly interpolated time.
+TEST(SkyTrack, HorizonCrossingsAgreeWithTheLines) {
+  OutputFile file;
+  ReadError error;
+  ASSERT_TRUE(ParseOutputFile(File({"Dec/31,18h40m:Drct +90.00deg,Elev -1.00deg,Cot--.--",
+                                    "Dec/31,18h50m:Drct +89.00deg,Elev +3.00deg,Cot 19.08",
+                                    "Dec/31,23h50m:Drct  +0.00deg,Elev +2.00deg,Cot 28.64",
+                                    "Jan/ 1, 0h 0m:Drct -89.00deg,Elev -2.00deg,Cot--.--",
+                                    "Jan/ 1, 0h10m:Drct -89.00deg,Elev +0.00deg,Cot++.++"}),
+                              file, error));
+  const std::vector<Crossing> crossings = HorizonCrossings(file.samples);
+  ASSERT_EQ(crossings.size(), 3u);
+  EXPECT_TRUE(crossings[0].rise);
+  EXPECT_DOUBLE_EQ(crossings[0].minutes, 18 * 60 + 42.5);
+  EXPECT_FALSE(crossings[1].rise);
+  EXPECT_DOUBLE_EQ(crossings[1].minutes, 1435);  // 23h55m of the first day
+  EXPECT_EQ(ClockText(crossings[1].minutes), "23h55m");
+  EXPECT_TRUE(crossings[2].rise);  // an elevation of 0 is above the horizon
+  EXPECT_DOUBLE_EQ(crossings[2].minutes, 1450);
+  EXPECT_EQ(ClockText(crossings[2].minutes), "0h10m");
+
+  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
+  for (const char* name : {"fixed-star.txt", "sun.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ReadOutputFile(examples / name, file, error)) << error.reason;
+    const std::vector<Crossing> found = HorizonCrossings(file.samples);
+    ASSERT_EQ(found.size(), 2u);
+    for (const Crossing& c : found) {
+      const Sample& a = file.samples[c.before];
+      const Sample& b = file.samples[c.before + 1];
+      EXPECT_LE(a.minutes, c.minutes);
+      EXPECT_GE(b.minutes, c.minutes);
+      EXPECT_EQ(a.elevation < 0, c.rise);
+      EXPECT_EQ(b.elevation >= 0, c.rise);
+    }
+  }
+  // The fixed star rises between the lines stamped 18h and 19h (+1.72) and
+  // sets between 5h and 6h of the next day.
+  ASSERT_TRUE(ReadOutputFile(examples / "fixed-star.txt", file, error));
+  const std::vector<Crossing> star = HorizonCrossings(file.samples);
+  EXPECT_TRUE(star[0].rise);
+  EXPECT_EQ(StampText(file.samples[star[0].before]), "Dec/31,18h 0m");
+  EXPECT_FALSE(star[1].rise);
+  EXPECT_EQ(StampText(file.samples[star[1].before]), "Jan/ 1, 5h 0m");
+}
+
+}  // namespace
+}  // namespace qv::plot

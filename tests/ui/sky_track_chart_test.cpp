@@ -1,0 +1,200 @@
+// The sky track pictures, checked on the rendered image (never against stored
+// picture bytes: fonts differ between machines): synthetic files whose lines
+// lie at known azimuths, altitudes and times put their marks at the expected
+// pixels; the SVG is well-formed and holds the track.
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plot/output_file.h"
+#include "plot/qt_sky_track_chart.h"
+#include "plot/track.h"
+
+using namespace qv::plot;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+OutputFile Parse(const std::vector<std::string>& lines) {
+  std::string bytes = "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#synthetic\r\n";
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes += '\x1a';
+  OutputFile file;
+  ReadError error;
+  if (!ParseOutputFile(bytes, file, error)) qFatal("line %d: %s", error.line, error.reason.c_str());
+  return file;
+}
+
+// Whether a pixel of exactly `colour` lies within `reach` pixels of `at`.
+bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int reach = 2) {
+  const QRgb wanted = colour.rgb();
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+      if (image.rect().contains(p) && image.pixel(p) == wanted) return true;
+    }
+  return false;
+}
+
+QString Where(QPointF p) { return QString("(%1, %2)").arg(p.x()).arg(p.y()); }
+
+}  // namespace
+
+class SkyTrackChartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Hourly lines at known places.  In "Zenithal(South=0deg)" +90 is east
+  // (left on the chart), in "Zenithal(Normal)" +90 is west (right); the
+  // pixels are worked out here from the horizon circle alone.
+  void hourMarksSitWhereTheirAzimuthAndAltitudeSay() {
+    struct Line {
+      const char* text;
+      double south_azimuth, normal_azimuth, altitude;
+    };
+    const Line lines[] = {
+        {"Dec/31,20h 0m:Drct +90.00deg,Elev +0.00deg,Cot++.++", 90, 270, 0},
+        {"Dec/31,21h 0m:Drct  +0.00deg,Elev+30.00deg,Cot 1.73", 180, 0, 30},
+        {"Dec/31,22h 0m:Drct  +0.00deg,Elev+90.00deg,Cot**.**", 180, 0, 90},
+        {"Dec/31,23h 0m:Drct+180.00deg,Elev+45.00deg,Cot 1.00", 0, 180, 45},
+        {"Jan/ 1, 0h 0m:Drct -90.00deg,Elev+10.00deg,Cot 5.67", 270, 90, 10},
+        {"Jan/ 1, 1h 0m:Drct -45.00deg,Elev-10.00deg,Cot--.--", 225, 45, -10},
+    };
+    std::vector<std::string> texts;
+    for (const Line& line : lines) texts.push_back(line.text);
+    const OutputFile file = Parse(texts);
+    for (Frame frame : {Frame::kSouth, Frame::kNormal}) {
+      const QSize size(1000, 560);
+      const ChartLayout layout = LayoutChart(file, frame, size);
+      const QImage image = RenderChart(file, frame, size);
+      QCOMPARE(image.size(), size);
+      const QPointF c = layout.sky_centre;
+      const double R = layout.sky_radius;
+      QVERIFY(R > 150);
+      for (const Line& line : lines) {
+        const double az = (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
+        const double r = R * (90 - line.altitude) / 90;
+        // North up, east on the left: x = cx - r sin(az), y = cy - r cos(az).
+        const QPointF expected(c.x() - r * std::sin(az), c.y() - r * std::cos(az));
+        const bool shown = line.altitude >= 0;
+        QVERIFY2(ColourNear(image, expected, kHourMarkColour) == shown,
+                 qPrintable(QString("%1 in frame %2 at %3").arg(line.text).arg(int(frame)).arg(Where(expected))));
+      }
+      // The zenith line is at the centre; the south point ("Zenithal(South=0deg)"
+      // direction 0 at altitude 30) straight below it.
+      QVERIFY(ColourNear(image, c, kHourMarkColour));
+      const QPointF south(c.x(), c.y() + R * 60 / 90);
+      QCOMPARE(ColourNear(image, south, kHourMarkColour), frame == Frame::kSouth);
+    }
+  }
+
+  // A body rising 1 degree every 10 minutes from -5 degrees at 18h: it crosses
+  // the horizon at 18h50m, and sets again at the mirrored time.
+  void riseAndSetAreMarkedAtTheirTimes() {
+    std::vector<std::string> lines;
+    for (int i = 0; i <= 24; ++i) {
+      const int minutes = 18 * 60 + i * 10;
+      const double elevation = i <= 12 ? -5 + i : 7 - (i - 12) * 1.5;  // back down after 20h
+      char line[120];
+      std::snprintf(line, sizeof line, "Dec/31,%2dh%2dm:Drct +90.00deg,Elev%+6.2fdeg,Cot 1.00", minutes / 60,
+                    minutes % 60, elevation);
+      lines.push_back(line);
+    }
+    const OutputFile file = Parse(lines);
+    const std::vector<Crossing> crossings = HorizonCrossings(file.samples);
+    QCOMPARE(crossings.size(), std::size_t{2});
+    QCOMPARE(crossings[0].minutes, 18 * 60 + 50.0);
+    const double set = 20 * 60 + 10 * (7 / 1.5);  // 20h46m40s
+    QVERIFY(std::abs(crossings[1].minutes - set) < 1e-9);
+
+    const QSize size(1200, 600);
+    const ChartLayout layout = LayoutChart(file, Frame::kSouth, size);
+    const QImage image = RenderChart(file, Frame::kSouth, size);
+    const QRectF plot = layout.time_plot;
+    const double t0 = 18 * 60, t1 = 22 * 60;  // first and last lines
+    auto pixel = [&](double minutes, double elevation) {
+      return QPointF(plot.left() + (minutes - t0) / (t1 - t0) * plot.width(),
+                     plot.top() + (90 - elevation) / 180 * plot.height());
+    };
+    QVERIFY2(ColourNear(image, pixel(18 * 60 + 50, 0), kRiseColour), qPrintable(Where(pixel(18 * 60 + 50, 0))));
+    QVERIFY2(ColourNear(image, pixel(set, 0), kSetColour), qPrintable(Where(pixel(set, 0))));
+    // Not at the line before or after the rise (10 minutes either side).
+    QVERIFY(!ColourNear(image, pixel(18 * 60 + 35, 0), kRiseColour));
+    QVERIFY(!ColourNear(image, pixel(19 * 60 + 5, 0), kRiseColour));
+    // The curve passes the highest line, 7 degrees at 20h.
+    QVERIFY(ColourNear(image, pixel(20 * 60, 7), kTrackColour));
+  }
+
+  void svgIsWellFormedAndHoldsTheTrack() {
+    const OutputFile file = Parse({"Dec/31,20h 0m:Drct +90.00deg,Elev +5.00deg,Cot11.43",
+                                   "Dec/31,21h 0m:Drct +45.00deg,Elev+30.00deg,Cot 1.73",
+                                   "Dec/31,22h 0m:Drct  +0.00deg,Elev+40.00deg,Cot 1.19",
+                                   "Dec/31,23h 0m:Drct -45.00deg,Elev+20.00deg,Cot 2.75"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("track.svg");
+    std::string reason;
+    QVERIFY2(SaveChart(file, Frame::kSouth, QSize(900, 450), path, reason), reason.c_str());
+    QFile svg(path);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    // The sky chart's polyline starts at the first line's place: azimuth 90
+    // (direction +90 from the south), altitude 5.
+    const QPointF first = LayoutChart(file, Frame::kSouth, QSize(900, 450)).SkyPoint(90, 5);
+    int track_lines = 0;
+    bool starts_at_first = false;
+    QString stroke;
+    bool root_svg = false;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (!root_svg) root_svg = xml.name() == QLatin1String("svg");
+      if (xml.name() == QLatin1String("g")) stroke = xml.attributes().value("stroke").toString();
+      if (xml.name() == QLatin1String("polyline") && stroke == kTrackColour.name()) {
+        const QStringList points = xml.attributes().value("points").toString().simplified().split(' ');
+        if (points.size() >= 4) ++track_lines;
+        const QStringList xy = points.value(0).split(',');
+        if (xy.size() == 2 && std::hypot(xy[0].toDouble() - first.x(), xy[1].toDouble() - first.y()) < 0.5)
+          starts_at_first = true;
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(root_svg);
+    QVERIFY(track_lines >= 2);  // the sky chart and the elevation chart
+    QVERIFY(starts_at_first);
+    QCOMPARE(SaveChart(file, Frame::kSouth, QSize(900, 450), dir.filePath("track.jpg"), reason), false);
+    QVERIFY(!QFile::exists(dir.filePath("track.jpg")));
+  }
+
+  // "Equatorial": right ascension increases to the left; the 13h line
+  // (written -165) lies left of the 11h line.
+  void equatorialChartRunsRightAscensionToTheLeft() {
+    const OutputFile file = Parse({"Dec/31,20h 0m:Drct+165.00deg,Elev +5.00deg,Cot11.43",
+                                   "Dec/31,21h 0m:Drct+180.00deg,Elev +0.00deg,Cot++.++",
+                                   "Dec/31,22h 0m:Drct-165.00deg,Elev -5.00deg,Cot--.--"});
+    const QSize size(1000, 500);
+    const ChartLayout layout = LayoutChart(file, Frame::kEquatorial, size);
+    const QImage image = RenderChart(file, Frame::kEquatorial, size);
+    const QPointF eleven = layout.EquatorialPoint(11, 5), thirteen = layout.EquatorialPoint(13, -5);
+    QVERIFY(thirteen.x() < eleven.x());
+    QVERIFY(layout.sky_plot.contains(eleven) && layout.sky_plot.contains(thirteen));
+    QVERIFY(ColourNear(image, eleven, kHourMarkColour));
+    QVERIFY(ColourNear(image, thirteen, kHourMarkColour));
+    QVERIFY(ColourNear(image, layout.EquatorialPoint(12, 0), kHourMarkColour));
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  SkyTrackChartTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "sky_track_chart_test.moc"

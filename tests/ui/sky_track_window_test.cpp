@@ -1,0 +1,285 @@
+// "View > Sky Track..." in the real window, headless: the menu bar above the
+// form (the form and every control keep their place and size), the record
+// of the last output run, the track window showing it, and the real file
+// dialogs answered by the test.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <QDir>
+
+#include <cfenv>
+#include <fstream>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/control_table.h"
+#include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
+#include "gui/qt_sky_track_window.h"
+#include "plot/qt_sky_track_chart.h"
+#include "procedures/startup.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_support.h"
+
+using namespace qv;
+
+namespace {
+
+// Answers the modal file dialog of its scope with `answer` (or rejects it
+// when `answer` is empty) and remembers its title.  It answers again until
+// the dialog has gone: under load the dialog's own file model may not have
+// taken the first answer yet (after two seconds it rejects the dialog).  A
+// message box of the dialog's is closed.
+class DialogAnswer : public QObject {
+ public:
+  explicit DialogAnswer(QString answer) : answer_(std::move(answer)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        box->close();
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      title = dialog->windowTitle();
+      // A dialog that will not take the answer fails the test, never hangs it.
+      if (answer_.isEmpty() || ++tries_ > 100) {
+        dialog->reject();
+      } else {
+        // The whole path typed into the name box, as a user would: a path
+        // handed to selectFile is split against the dialog's folder, which
+        // its file model may not have reached yet.
+        const QFileInfo chosen(answer_);
+        dialog->setDirectory(chosen.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+          name->setText(chosen.absoluteFilePath());
+        else
+          dialog->selectFile(chosen.absoluteFilePath());
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through the public slot
+      }
+    });
+    timer_.start(20);
+  }
+  QString title;
+
+ private:
+  QString answer_;
+  int tries_ = 0;
+  QTimer timer_;
+};
+
+bool HasColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+  return false;
+}
+
+QAction* SkyTrackAction(QMainWindow& frame) {
+  for (QAction* menu : frame.menuBar()->actions())
+    if (menu->text() == "&View" && menu->menu())
+      for (QAction* item : menu->menu()->actions())
+        if (item->text() == "Sky &Track...") return item;
+  return nullptr;
+}
+
+}  // namespace
+
+class SkyTrackWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  testing::TempDir dir_{"quorvel-ui-track"};
+  testing::FakePlatform platform_;
+  std::unique_ptr<QtMainWindow> unframed_;  // the form until the frame takes it
+  QtMainWindow* form_ = nullptr;
+  std::unique_ptr<QtFramedWindow> frame_;
+
+  void Type(const char* box, const std::string& text) {
+    qobject_cast<QLineEdit*>(form_->Control(box))->setText(QString::fromStdString(text));
+  }
+  void Output(const std::string& name) {
+    Type("EDIT29", (dir_.path() / name).string());
+    QTest::mouseClick(form_->Control("BUTTON3"), Qt::LeftButton);
+  }
+
+ private slots:
+  void initTestCase() {
+    ResetFpu();
+    unframed_ = std::make_unique<QtMainWindow>(WindowProcedures(), &platform_);
+    form_ = unframed_.get();
+    StartUp(*form_);
+    form_->show();
+  }
+  void cleanupTestCase() {
+    frame_.reset();
+    unframed_.reset();
+    CloseFiles({});
+  }
+
+  void menuBarGrowsTheWindowByItsHeightOnly() {
+    const QSize form_size = form_->size();
+    std::vector<QRect> before;
+    for (const ControlSpec& control : MainFormControls()) before.push_back(form_->Control(control.name)->geometry());
+    frame_ = std::make_unique<QtFramedWindow>(unframed_.release());
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+
+    QVERIFY(SkyTrackAction(*frame_));
+    QCOMPARE(frame_->windowTitle(), QString("quorvel"));
+    const int bar = frame_->menuBar()->height();
+    QVERIFY(bar > 0);
+    QCOMPARE(frame_->size(), QSize(form_size.width(), form_size.height() + bar));
+    QCOMPARE(form_->geometry(), QRect(QPoint(0, bar), form_size));
+    QCOMPARE(form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 106);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      QWidget* control = form_->Control(MainFormControls()[i].name);
+      QCOMPARE(control->geometry(), before[i]);
+      QCOMPARE(control->mapTo(frame_.get(), QPoint(0, 0)), before[i].topLeft() + QPoint(0, bar));
+    }
+  }
+
+  // Only a run that wrote its file is recorded, with the option the form had.
+  void outputRunsAreRecorded() {
+    LastOutputRun().reset();
+    QTest::mouseClick(form_->Control("RADIO3"), Qt::LeftButton);  // a fixed star
+    Type("EDIT6", "6");
+    Type("EDIT7", "45");
+    Type("EDIT8", "-16");
+    Type("EDIT9", "43");
+    qobject_cast<QComboBox*>(form_->Control("COMBO2"))->setCurrentIndex(0);  // "60"
+    Output("star.txt");
+    QVERIFY(LastOutputRun());
+    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star.txt").string());
+    QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
+
+    QTest::mouseClick(form_->Control("RADIO5"), Qt::LeftButton);  // "Zenithal(Normal)"
+    Output("star.txt");  // exists: only the alert
+    QCOMPARE(platform_.messages.size(), std::size_t{1});
+    QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
+    Output("star-normal.txt");
+    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star-normal.txt").string());
+    QVERIFY(LastOutputRun()->frame == plot::Frame::kNormal);
+  }
+
+  // The menu shows the last run's file in its option; the toolkit's
+  // arithmetic leaves no floating-point flag behind.
+  void viewMenuShowsTheLastRun() {
+    QAction* action = SkyTrackAction(*frame_);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    action->trigger();
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->has_picture());
+    QVERIFY(window->frame() == plot::Frame::kNormal);
+    QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
+    QVERIFY(window->status()->text().contains("star-normal.txt: 24 lines"));
+    QVERIFY(window->save_button()->isEnabled());
+    QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
+    // The same window again.
+    action->trigger();
+    QCOMPARE(SkyTrackWindowOf(frame_.get()), window);
+  }
+
+  void savePictureThroughTheDialog() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    const QString png = QString::fromStdString((dir_.path() / "star.png").string());
+    {
+      DialogAnswer answer(png);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      window->ChooseSaveFile();
+      QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
+      QCOMPARE(answer.title, QString("Save Picture"));
+    }
+    QCOMPARE(QImage(png).size(), plot::kDefaultChartSize);
+    // A name without an ending takes the chosen filter's.
+    const QString bare = QString::fromStdString((dir_.path() / "star-picture").string());
+    {
+      DialogAnswer answer(bare);
+      QTest::mouseClick(window->save_button(), Qt::LeftButton);
+    }
+    QVERIFY(QFile::exists(bare + ".png"));
+    QVERIFY(window->SavePicture(bare + ".svg"));
+    QFile svg(bare + ".svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("</svg>"));
+    // Cancelled: nothing written.
+    const int files = int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size());
+    {
+      DialogAnswer cancel{QString()};
+      window->ChooseSaveFile();
+      QCOMPARE(cancel.title, QString("Save Picture"));
+    }
+    QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()), files);
+  }
+
+  // With no run yet the menu asks for a file; the user then picks the option.
+  void withoutARunTheMenuAsksForAFile() {
+    LastOutputRun().reset();
+    QWidget owner;
+    QMenuBar bar(&owner);
+    QAction* action = AddViewMenu(&bar, &owner);
+    const QString sun = QStringLiteral(QUORVEL_SOURCE_DIR "/examples/sun.txt");
+    {
+      DialogAnswer answer(sun);
+      action->trigger();
+      QCOMPARE(answer.title, QString("Open Output File"));
+    }
+    QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
+    QVERIFY(window);
+    QVERIFY(window->has_picture());
+    QVERIFY(window->frame() == plot::Frame::kSouth);
+    window->resize(900, 500);
+    const QImage south = window->chart()->grab().toImage();
+    QComboBox* list = window->frame_list();
+    list->setCurrentIndex(list->findText("Zenithal(Normal)"));
+    emit list->activated(list->currentIndex());
+    QVERIFY(window->frame() == plot::Frame::kNormal);
+    const QImage normal = window->chart()->grab().toImage();
+    QVERIFY(normal != south);  // the track turned from north to south of the zenith
+    QVERIFY(HasColour(normal, plot::kTrackColour));
+
+    // A file that cannot be read: its line and reason, no picture.
+    const std::string bad = (dir_.path() / "bad.txt").string();
+    std::ofstream(bad, std::ios::binary) << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
+    QVERIFY(!window->ShowFile(QString::fromStdString(bad), plot::Frame::kSouth));
+    QVERIFY(window->status()->text().startsWith(QString::fromStdString(bad) + ":3: "));
+    QVERIFY(!window->has_picture());
+    QVERIFY(!window->save_button()->isEnabled());
+
+    // "Open File..." cancelled keeps the window as it is.
+    {
+      DialogAnswer cancel{QString()};
+      QTest::mouseClick(window->open_button(), Qt::LeftButton);
+      QCOMPARE(cancel.title, QString("Open Output File"));
+    }
+    QVERIFY(!window->has_picture());
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  SkyTrackWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "sky_track_window_test.moc"
