@@ -10,6 +10,7 @@
 #include "gui/qt_main_window.h"
 #include "gui/qt_sky_track_window.h"
 #include "procedures/almanac_fill.h"
+#include "runtime/numeric.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"
@@ -49,7 +50,7 @@ void RunFillDialog(QtMainWindow& form) {
   if (form.ended()) return;
   // The dialog's event loop and the ephemeris arithmetic run outside any
   // event procedure; the floating-point state they leave is put back.
-  ScopedFloatingPointEnvironment keep;
+  const KeepFloatingPointEnvironment keep;
   QtAlmanacDialog dialog(form, form.window());
   if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
   // Each box is set as typing sets it: its change event is raised (and, with
@@ -73,7 +74,7 @@ QString AboutText() {
 }
 
 void ShowAbout(QWidget* parent) {
-  ScopedFloatingPointEnvironment keep;
+  const KeepFloatingPointEnvironment keep;
   QMessageBox box(QMessageBox::Information, "About quorvel", AboutText(), QMessageBox::Ok, parent);
   box.setObjectName("ABOUTBOX");
   box.exec();

@@ -16,25 +16,12 @@
 #include "form/form.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/procedures.h"
+#include "runtime/numeric.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The toolkit's arithmetic (dialogs, drawing) runs with the program's
-// floating-point environment put back afterwards: control words and sticky
-// flags, x87 and SSE, as they were.
-class KeepFloatingPoint {
- public:
-  KeepFloatingPoint() { fegetenv(&saved_); }
-  ~KeepFloatingPoint() { fesetenv(&saved_); }
-  KeepFloatingPoint(const KeepFloatingPoint&) = delete;
-  KeepFloatingPoint& operator=(const KeepFloatingPoint&) = delete;
-
- private:
-  fenv_t saved_;
-};
 
 plot::Frame FrameOfForm(Form& form) {
   if (form.State("RADIO4") == 1) return plot::Frame::kEquatorial;
@@ -87,7 +74,7 @@ void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame) {
 }
 
 void QtSkyTrackChart::paintEvent(QPaintEvent*) {
-  KeepFloatingPoint keep;
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   QPainter painter(this);
   if (!file_ || file_->samples.empty()) {
     painter.fillRect(rect(), Qt::white);
@@ -142,7 +129,7 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
 plot::Frame QtSkyTrackWindow::frame() const { return static_cast<plot::Frame>(frame_list_->currentData().toInt()); }
 
 bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
-  KeepFloatingPoint keep;
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   frame_list_->setCurrentIndex(frame_list_->findData(int(frame)));
   path_ = path;
   plot::ReadError error;
@@ -162,7 +149,7 @@ bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
 }
 
 bool QtSkyTrackWindow::SavePicture(const QString& path) {
-  KeepFloatingPoint keep;
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   std::string reason;
   if (!loaded_) return false;
   if (!plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason)) {
@@ -174,7 +161,7 @@ bool QtSkyTrackWindow::SavePicture(const QString& path) {
 }
 
 void QtSkyTrackWindow::ChooseFile() {
-  KeepFloatingPoint keep;
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   QFileDialog dialog(this, "Open Output File");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -186,7 +173,7 @@ void QtSkyTrackWindow::ChooseFile() {
 }
 
 void QtSkyTrackWindow::ChooseSaveFile() {
-  KeepFloatingPoint keep;
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   if (!loaded_) return;
   QFileDialog dialog(this, "Save Picture");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -208,7 +195,7 @@ QAction* AddViewMenu(QMenuBar* bar, QWidget* owner) {
   QAction* action = view->addAction("Sky &Track...");
   action->setObjectName("SkyTrackAction");
   QObject::connect(action, &QAction::triggered, owner, [owner] {
-    KeepFloatingPoint keep;
+    const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
     QtSkyTrackWindow* window = SkyTrackWindowOf(owner);
     if (!window) {
       window = new QtSkyTrackWindow(owner);

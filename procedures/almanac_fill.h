@@ -16,7 +16,6 @@
 #pragma once
 
 #include <array>
-#include <cfenv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,18 +103,5 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body);
 // Types the plan's texts into their boxes, in order.
 void ApplyFill(Form& form, const FillPlan& plan);
 
-// Saves the floating-point environment (x87 and SSE: flags, rounding,
-// precision) and puts it back when it goes, so that a computation outside the
-// program's own statements leaves nothing behind.
-class ScopedFloatingPointEnvironment {
- public:
-  ScopedFloatingPointEnvironment() { fegetenv(&saved_); }
-  ~ScopedFloatingPointEnvironment() { fesetenv(&saved_); }
-  ScopedFloatingPointEnvironment(const ScopedFloatingPointEnvironment&) = delete;
-  ScopedFloatingPointEnvironment& operator=(const ScopedFloatingPointEnvironment&) = delete;
-
- private:
-  fenv_t saved_;
-};
 
 }  // namespace qv
