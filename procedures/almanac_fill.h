@@ -103,5 +103,4 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body);
 // Types the plan's texts into their boxes, in order.
 void ApplyFill(Form& form, const FillPlan& plan);
 
-
 }  // namespace qv
