@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 
 #include "runtime/files.h"
 
@@ -12,20 +13,24 @@ namespace {
 
 constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t g_pending = 0;
+// Set by the handler on whichever thread the signal lands (the output run's
+// workers included); a lock-free atomic may be used in a signal handler.
+std::atomic<int> g_pending{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int g_depth = 0;  // scopes alive; only the outermost installs and restores
 std::array<struct sigaction, kStopSignals.size()> g_previous{};
 std::array<bool, kStopSignals.size()> g_installed{};
 
 extern "C" void RecordStopSignal(int signal_number) {
-  if (g_pending == 0) g_pending = signal_number;
+  int none = 0;
+  g_pending.compare_exchange_strong(none, signal_number);
 }
 
 }  // namespace
 
 ScopedStopSignals::ScopedStopSignals() {
   if (g_depth++ > 0) return;
-  g_pending = 0;
+  g_pending.store(0);
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
     g_installed[i] = false;
     struct sigaction previous {};
@@ -45,7 +50,7 @@ ScopedStopSignals::~ScopedStopSignals() {
     if (g_installed[i]) ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
 }
 
-int PendingStopSignal() { return g_pending; }
+int PendingStopSignal() { return g_pending.load(std::memory_order_relaxed); }
 
 void EndOnStopSignal(int signal_number) {
   try {
