@@ -216,8 +216,9 @@ void QtMainWindow::Build() {
   const double x = logicalDpiX() / 100.0;
   const double y = logicalDpiY() / 100.0;
   resize(qRound((window.width - kFrameWidth) * x), qRound((window.height - kFrameHeight) * y));
-  move(PlacedInside(QRect(qRound(window.left * x), qRound(window.top * y), qRound(window.width * x),
-                          qRound(window.height * y)), screen()->availableGeometry()));
+  table_frame_ = QRect(qRound(window.left * x), qRound(window.top * y), qRound(window.width * x),
+                       qRound(window.height * y));
+  move(PlacedInside(table_frame_, screen()->availableGeometry()));
 }
 
 void QtMainWindow::FitLabel(QLabel* label) {

@@ -53,6 +53,8 @@ class QtMainWindow : public QWidget, public Form {
   QWidget* Control(std::string_view control) const;
   // A control's table rectangle in pixels of this display.
   QRect PixelRect(const ControlSpec& control) const;
+  // The window's outer frame at the table's position, in pixels of this display.
+  QRect TableFrame() const { return table_frame_; }
 
   EventQueue& queue() { return queue_; }
   Dispatcher& dispatcher() { return dispatcher_; }
@@ -70,6 +72,7 @@ class QtMainWindow : public QWidget, public Form {
   // letter spacing is narrowed just enough.
   void FitLabel(QLabel* label);
 
+  QRect table_frame_;
   QtPlatform own_platform_;
   Platform* platform_;
   EventQueue queue_;

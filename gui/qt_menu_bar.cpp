@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtGlobal>
 
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
 #include "procedures/almanac_fill.h"
 #include "runtime/numeric.h"
@@ -88,8 +90,15 @@ QtFramedWindow::QtFramedWindow(QtMainWindow* form) : QMainWindow(nullptr), form_
   setCentralWidget(form);
   QMenuBar* bar = BuildMenuBar(*form, this);
   setMenuBar(bar);
-  resize(client.width(), client.height() + bar->sizeHint().height());
-  move(position);
+  const int bar_height = bar->sizeHint().height();
+  resize(client.width(), client.height() + bar_height);
+  // The form was placed inside the screen's available area; the menu bar
+  // makes the frame taller, so the place is checked again for that height.
+  QRect frame = form->TableFrame();
+  frame.moveTopLeft(position);
+  frame.setHeight(frame.height() + bar_height);
+  QScreen* shown_on = form->screen();
+  move(shown_on ? PlacedInside(frame, shown_on->availableGeometry()) : position);
 }
 
 }  // namespace qv
