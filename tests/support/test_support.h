@@ -20,6 +20,16 @@
 
 namespace qv::testing {
 
+// Leaves the invalid-operation and division-by-zero flags set, as stray
+// arithmetic outside the program's own statements (the toolkit's) may.
+inline void LeaveFaultFlags() {
+  volatile double zero = 0.0;
+  volatile double quotient = zero / zero;
+  volatile double infinite = 1.0 / zero;
+  (void)quotient;
+  (void)infinite;
+}
+
 // The number of the run-time error `action` raises, 0 when it raises none.
 int ErrorOf(auto&& action) {
   try {

@@ -55,15 +55,6 @@ namespace {
 using namespace qv;
 namespace fs = std::filesystem;
 
-// Leaves FE_INVALID and FE_DIVBYZERO set, as stray toolkit arithmetic would.
-void LeaveFaultFlags() {
-  volatile double zero = 0.0;
-  volatile double quotient = zero / zero;
-  volatile double infinite = 1.0 / zero;
-  (void)quotient;
-  (void)infinite;
-}
-
 struct Noted {
   std::string text;
   bool enabled;
@@ -210,7 +201,7 @@ class RandomInputTest : public QObject {
     }
     QTimer::singleShot(delay, this, [this, answer] {
       answering_ = nullptr;
-      LeaveFaultFlags();  // as the toolkit's own arithmetic in a dialog may
+      testing::LeaveFaultFlags();  // as the toolkit's own arithmetic in a dialog may
       answer();
     });
   }

@@ -22,19 +22,11 @@
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "tests/support/qt_test_main.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using namespace qv;
-
-// Leaves FE_INVALID and FE_DIVBYZERO set, as stray toolkit arithmetic would.
-void LeaveFaultFlags() {
-  volatile double zero = 0.0;
-  volatile double quotient = zero / zero;
-  volatile double infinite = 1.0 / zero;
-  (void)quotient;
-  (void)infinite;
-}
 
 // Answers the next modal dialog from inside its event loop: first leaves
 // fault flags, then hands the dialog to `answer`.
@@ -46,7 +38,7 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     if (!modal) return;
     timer->stop();
     timer->deleteLater();
-    LeaveFaultFlags();
+    testing::LeaveFaultFlags();
     answer(modal);
   });
   timer->start();
