@@ -124,7 +124,7 @@ namespace {
 std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40) + "\""; }
 
 // Why a user could not type `text` into the box `control`; empty when they could.
-std::string WhyNotTypeable(const ControlSpec& control, std::string_view text) {
+std::string WhyNotTypeable(const ControlEntry& control, std::string_view text) {
   for (unsigned char c : text)
     if (c < 0x20 || c == 0x7F) return "a user cannot type control characters into " + std::string(control.name);
   if (control.digits_only())
@@ -205,7 +205,7 @@ std::string ParseLine(std::string_view line, Action& action) {
     action.control = std::string(rest.substr(0, end));
     if (action.control.empty()) return "\"click\" names no control";
     const std::string_view answer = Trim(rest.substr(end));
-    const ControlSpec* control = FindControlSpec(action.control);
+    const ControlEntry* control = FindControlEntry(action.control);
     if (!control) return "unknown control " + PrintableText(action.control, 40);
     if (control->kind != ControlKind::kRadioButton && control->kind != ControlKind::kCheckBox &&
         control->kind != ControlKind::kPushButton) {
@@ -232,7 +232,7 @@ std::string ParseLine(std::string_view line, Action& action) {
     if (IsBlank(c)) return "cannot read " + Quoted(line) + ": expected \"NAME = value\"";
   action.control = std::string(name);
   action.value = Unquote(line.substr(equals + 1));
-  const ControlSpec* control = FindControlSpec(action.control);
+  const ControlEntry* control = FindControlEntry(action.control);
   if (!control) return "unknown control " + PrintableText(action.control, 40);
   switch (control->kind) {
     case ControlKind::kTextBox: {
@@ -367,13 +367,13 @@ class BatchPlatform : public Platform {
 
 // The radio buttons of `name`'s group: the run in Order from the control that
 // starts the group up to the next one that starts a group.
-std::vector<const ControlSpec*> RadioGroupOf(std::string_view name) {
-  const std::vector<const ControlSpec*> order = MainFormControlsInOrder();
+std::vector<const ControlEntry*> RadioGroupOf(std::string_view name) {
+  const std::vector<const ControlEntry*> order = MainFormControlsInOrder();
   std::size_t at = 0;
   while (at < order.size() && name != order[at]->name) ++at;
   std::size_t first = at;
   while (first > 0 && !order[first]->starts_group()) --first;
-  std::vector<const ControlSpec*> group;
+  std::vector<const ControlEntry*> group;
   for (std::size_t i = first; i < order.size(); ++i) {
     if (i > first && order[i]->starts_group()) break;
     if (order[i]->kind == ControlKind::kRadioButton) group.push_back(order[i]);
@@ -397,7 +397,7 @@ std::string Escaped(std::string_view text) {
 }
 
 void Dump(const MemoryForm& form, std::ostream& out) {
-  for (const ControlSpec* control : MainFormControlsInOrder()) {
+  for (const ControlEntry* control : MainFormControlsInOrder()) {
     const ControlState& c = form.Control(control->name);
     const char* state = "-";
     if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox) state = c.on ? "on" : "off";
@@ -445,7 +445,8 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
       break;
     case ActionKind::kClick:
       if (c.kind == ControlKind::kRadioButton) {
-        for (const ControlSpec* member : RadioGroupOf(action.control)) form.Control(member->name).on = false;
+        for (const ControlEntry* member : RadioGroupOf(action.control))
+          form.Control(member->name).on = false;
         c.on = true;
       } else if (c.kind == ControlKind::kCheckBox) {
         c.on = !c.on;

@@ -262,14 +262,14 @@ const GlossaryEntry* FindGlossaryEntry(std::string_view control) {
 
 std::string GlossaryDescription(const GlossaryEntry& entry) {
   std::string typing;
-  if (const ControlSpec* spec = FindControlSpec(entry.control);
-      spec && spec->kind == ControlKind::kTextBox) {
-    const bool limited = spec->typing_limit < kNoPracticalLimit;
-    if (spec->digits_only())
+  if (const ControlEntry* table_entry = FindControlEntry(entry.control);
+      table_entry && table_entry->kind == ControlKind::kTextBox) {
+    const bool limited = table_entry->typing_limit < kNoPracticalLimit;
+    if (table_entry->digits_only())
       typing = limited ? "Digits only, at most " : "Digits only.";
     else if (limited)
       typing = "At most ";
-    if (limited) typing += std::to_string(spec->typing_limit) + " characters.";
+    if (limited) typing += std::to_string(table_entry->typing_limit) + " characters.";
   }
   return Sentences(Sentences(entry.unit, typing), entry.hint);
 }

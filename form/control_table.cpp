@@ -18,10 +18,10 @@ constexpr const char* kMonthItems[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 constexpr const char* kStepItems[] = {"60", "30", "20", "15", "12", "10",
                                       "6",  "5",  "4",  "3",  "2",  "1"};
 
-const WindowSpec kWindow{"MAINFORM", "quorvel", 221, 305, 640, 450, 626, 404, "Arial"};
+const WindowSettings kWindow{"MAINFORM", "quorvel", 221, 305, 640, 450, 626, 404, "Arial"};
 
 // Order, name, kind, text at start, left, top, width, height, typing limit, notes, items.
-const std::array<ControlSpec, kMainFormControlCount> kControls{{
+const std::array<ControlEntry, kMainFormControlCount> kControls{{
     // The Date.
     {82, "TEXT30", kL, "Date to Output", 9, 9, 111, 17, 0, kBold},
     {83, "TEXT31", kL, "AD", 129, 9, 20, 17, 0},
@@ -142,27 +142,27 @@ const std::array<ControlSpec, kMainFormControlCount> kControls{{
 
 }  // namespace
 
-const WindowSpec& MainFormWindow() { return kWindow; }
+const WindowSettings& MainFormWindow() { return kWindow; }
 
-const std::array<ControlSpec, kMainFormControlCount>& MainFormControls() { return kControls; }
+const std::array<ControlEntry, kMainFormControlCount>& MainFormControls() { return kControls; }
 
-std::vector<const ControlSpec*> MainFormControlsInOrder() {
-  std::vector<const ControlSpec*> ordered;
+std::vector<const ControlEntry*> MainFormControlsInOrder() {
+  std::vector<const ControlEntry*> ordered;
   ordered.reserve(kControls.size());
-  for (const ControlSpec& control : kControls) ordered.push_back(&control);
+  for (const ControlEntry& control : kControls) ordered.push_back(&control);
   std::sort(ordered.begin(), ordered.end(),
-            [](const ControlSpec* a, const ControlSpec* b) { return a->order < b->order; });
+            [](const ControlEntry* a, const ControlEntry* b) { return a->order < b->order; });
   return ordered;
 }
 
-const ControlSpec* FindControlSpec(std::string_view name) {
-  for (const ControlSpec& control : kControls)
+const ControlEntry* FindControlEntry(std::string_view name) {
+  for (const ControlEntry& control : kControls)
     if (name == control.name) return &control;
   return nullptr;
 }
 
 void AddMainFormControls(MemoryForm& form) {
-  for (const ControlSpec* control : MainFormControlsInOrder()) {
+  for (const ControlEntry* control : MainFormControlsInOrder()) {
     ControlState state;
     state.kind = control->kind;
     state.text = control->text;

@@ -26,7 +26,7 @@ enum ControlFlag : std::uint32_t {
   kPoint12 = 1u << 5,       // 12 points instead of 11
 };
 
-struct ControlSpec {
+struct ControlEntry {
   int order;  // creation order, also the keyboard (Tab) order; 1 ... 106
   const char* name;
   ControlKind kind;
@@ -46,7 +46,7 @@ struct ControlSpec {
 
 inline constexpr int kMainFormControlCount = 106;
 
-struct WindowSpec {
+struct WindowSettings {
   const char* name;
   const char* caption;
   int left, top;      // outer frame, from the screen's top-left corner
@@ -55,16 +55,16 @@ struct WindowSpec {
   const char* font_family;              // every control's face
 };
 
-const WindowSpec& MainFormWindow();
+const WindowSettings& MainFormWindow();
 
 // The 106 controls in screen rows, top to bottom, left to right within a row.
-const std::array<ControlSpec, kMainFormControlCount>& MainFormControls();
+const std::array<ControlEntry, kMainFormControlCount>& MainFormControls();
 
 // The same controls sorted by Order (creation and keyboard order).
-std::vector<const ControlSpec*> MainFormControlsInOrder();
+std::vector<const ControlEntry*> MainFormControlsInOrder();
 
 // The entry of a control; nullptr when there is no such control.
-const ControlSpec* FindControlSpec(std::string_view name);
+const ControlEntry* FindControlEntry(std::string_view name);
 
 // Fills `form` with all 106 controls in the state they have when the window
 // opens: texts, list items (no selection), on states, every control enabled,

@@ -74,7 +74,7 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
 
 QtMainWindow::~QtMainWindow() = default;
 
-QRect QtMainWindow::PixelRect(const ControlSpec& control) const {
+QRect QtMainWindow::PixelRect(const ControlEntry& control) const {
   const double x = logicalDpiX() / 100.0;
   const double y = logicalDpiY() / 100.0;
   return QRect(qRound(control.left * x), qRound(control.top * y), qRound(control.width * x),
@@ -82,7 +82,7 @@ QRect QtMainWindow::PixelRect(const ControlSpec& control) const {
 }
 
 void QtMainWindow::Build() {
-  const WindowSpec& window = MainFormWindow();
+  const WindowSettings& window = MainFormWindow();
   setObjectName(window.name);
   setWindowTitle(window.caption);
   setWindowIcon(QuorvelWindowIcon());
@@ -94,7 +94,7 @@ void QtMainWindow::Build() {
   std::vector<std::pair<QLabel*, QRect>> labels;
   std::vector<QRect> others;
   // Created in Order: Qt's focus chain follows creation, so Tab runs in Order.
-  for (const ControlSpec* control : MainFormControlsInOrder()) {
+  for (const ControlEntry* control : MainFormControlsInOrder()) {
     const QString text = QString::fromUtf8(control->text);
     QWidget* widget = nullptr;
     switch (control->kind) {

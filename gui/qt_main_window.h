@@ -52,7 +52,7 @@ class QtMainWindow : public QWidget, public Form {
   // The widget of a control (std::invalid_argument for an unknown name).
   QWidget* Control(std::string_view control) const;
   // A control's table rectangle in pixels of this display.
-  QRect PixelRect(const ControlSpec& control) const;
+  QRect PixelRect(const ControlEntry& control) const;
   // The window's outer frame at the table's position, in pixels of this display.
   QRect TableFrame() const { return table_frame_; }
 

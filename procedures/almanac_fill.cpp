@@ -97,7 +97,7 @@ almanac::PlaceResult PlaceOf(const FillBody& body, double jd_tt) {
 
 // Why a user could not type `text` into `control`; empty when they could.
 std::string WhyNotTypeable(const Form& form, const std::string& control, const std::string& text) {
-  const ControlSpec* entry = FindControlSpec(control);
+  const ControlEntry* entry = FindControlEntry(control);
   if (!entry || entry->kind != ControlKind::kTextBox) return control + " is no text box";
   if (!form.IsEnabled(control)) return control + " is disabled";
   if (text.size() > static_cast<std::size_t>(entry->typing_limit))

@@ -53,7 +53,7 @@ TEST(AlmanacFillTest, RowTextsForATableOfPlaces) {
     // What a user could type into the row's boxes, read back by the sign rule.
     const std::string* texts[] = {&got.ra_hours, &got.ra_minutes, &got.dec_degrees, &got.dec_minutes, &got.distance};
     for (int i = 0; i < 5; ++i) {
-      const ControlSpec* entry = FindControlSpec(boxes[i]);
+      const ControlEntry* entry = FindControlEntry(boxes[i]);
       EXPECT_LE(texts[i]->size(), static_cast<std::size_t>(entry->typing_limit)) << what << " " << boxes[i];
       if (entry->digits_only()) {
         EXPECT_EQ(texts[i]->find_first_not_of("0123456789"), std::string::npos) << what;
@@ -101,7 +101,7 @@ class FillFormTest : public ::testing::Test {
   }
   std::map<std::string, std::string> Texts() const {
     std::map<std::string, std::string> texts;
-    for (const ControlSpec& c : MainFormControls()) texts[c.name] = form.Text(c.name);
+    for (const ControlEntry& c : MainFormControls()) texts[c.name] = form.Text(c.name);
     return texts;
   }
   std::vector<std::string> PendingChanges() {

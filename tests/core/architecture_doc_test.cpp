@@ -62,7 +62,7 @@ TEST(ArchitectureDocument, GlossaryNamesEveryControlOnce) {
   std::map<std::string, int> glossary = GlossaryNames(document);
 
   std::set<std::string> missing;
-  for (const ControlSpec& control : MainFormControls()) {
+  for (const ControlEntry& control : MainFormControls()) {
     auto it = glossary.find(control.name);
     if (it == glossary.end()) {
       missing.insert(control.name);
@@ -86,11 +86,12 @@ std::string GlossaryTable() {
   std::string table =
       "| Control | Kind | What it is | Unit and range | Typing limit |\n|---|---|---|---|---|\n";
   for (const GlossaryEntry& entry : ControlGlossary()) {
-    const ControlSpec* spec = FindControlSpec(entry.control);
-    const std::string limit =
-        spec && spec->kind == ControlKind::kTextBox ? std::to_string(spec->typing_limit) : "";
-    table += "| `" + entry.control + "` | " + (spec ? ControlKindName(spec->kind) : "?") + " | " +
-             entry.what + " | " + entry.unit + " | " + limit + " |\n";
+    const ControlEntry* table_entry = FindControlEntry(entry.control);
+    const std::string limit = table_entry && table_entry->kind == ControlKind::kTextBox
+                                  ? std::to_string(table_entry->typing_limit)
+                                  : "";
+    table += "| `" + entry.control + "` | " + (table_entry ? ControlKindName(table_entry->kind) : "?") +
+             " | " + entry.what + " | " + entry.unit + " | " + limit + " |\n";
   }
   return table;
 }

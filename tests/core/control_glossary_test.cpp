@@ -19,7 +19,7 @@ namespace {
 
 TEST(ControlGlossary, HasOneEntryForEveryControlOfTheTableAndNoOther) {
   std::set<std::string> table;
-  for (const ControlSpec& control : MainFormControls()) table.insert(control.name);
+  for (const ControlEntry& control : MainFormControls()) table.insert(control.name);
   std::map<std::string, int> entries;
   for (const GlossaryEntry& entry : ControlGlossary()) ++entries[entry.control];
   for (const std::string& name : table) EXPECT_EQ(entries[name], 1) << name;
@@ -33,13 +33,13 @@ TEST(ControlGlossary, EveryControlSaysWhatItIsAndNoTwoInputsShareAName) {
   std::map<std::string, std::string> named;  // what -> control
   for (const GlossaryEntry& entry : ControlGlossary()) {
     EXPECT_FALSE(entry.what.empty()) << entry.control;
-    const ControlSpec* spec = FindControlSpec(entry.control);
-    ASSERT_NE(spec, nullptr) << entry.control;
-    if (spec->kind == ControlKind::kLabel) continue;
+    const ControlEntry* table_entry = FindControlEntry(entry.control);
+    ASSERT_NE(table_entry, nullptr) << entry.control;
+    if (table_entry->kind == ControlKind::kLabel) continue;
     const auto [at, fresh] = named.emplace(entry.what, entry.control);
     EXPECT_TRUE(fresh) << entry.control << " and " << at->second << " are both \"" << entry.what << "\"";
     // A text box says what it takes; a button or list says what it does or holds.
-    if (spec->kind == ControlKind::kTextBox) {
+    if (table_entry->kind == ControlKind::kTextBox) {
       EXPECT_FALSE(entry.unit.empty()) << entry.control;
     }
   }
@@ -50,12 +50,12 @@ TEST(ControlGlossary, EveryControlSaysWhatItIsAndNoTwoInputsShareAName) {
 TEST(ControlGlossary, TabulatedBoxesNameTheDateOfTheirScreenRow) {
   std::map<int, std::string> date_by_top;  // table Top -> the date its label is for
   for (int r = 1; r <= 4; ++r) {
-    const ControlSpec* label = FindControlSpec("TEXT" + std::to_string(r));
+    const ControlEntry* label = FindControlEntry("TEXT" + std::to_string(r));
     date_by_top[label->top] = std::string(label->text).substr(std::string("UTC 0h, ").size());
   }
   for (int n = 1; n <= 20; ++n) {
     const std::string box = "EDIT" + std::to_string(n);
-    const std::string date = date_by_top.at(FindControlSpec(box)->top);
+    const std::string date = date_by_top.at(FindControlEntry(box)->top);
     const std::string what = FindGlossaryEntry(box)->what;
     ASSERT_GE(what.size(), date.size()) << box;
     EXPECT_EQ(what.substr(what.size() - date.size() - 2), ", " + date) << box;
@@ -74,14 +74,14 @@ TEST(ControlGlossary, LabelsDescribeTheInputBesideThem) {
     EXPECT_TRUE(!entry.caption || !entry.describes.empty()) << entry.control;
     if (entry.describes.empty()) continue;
     ++described;
-    const ControlSpec* label = FindControlSpec(entry.control);
-    const ControlSpec* input = FindControlSpec(entry.describes);
+    const ControlEntry* label = FindControlEntry(entry.control);
+    const ControlEntry* input = FindControlEntry(entry.describes);
     ASSERT_NE(input, nullptr) << entry.control << " describes " << entry.describes;
     ASSERT_EQ(label->kind, ControlKind::kLabel) << entry.control;
     ASSERT_NE(input->kind, ControlKind::kLabel) << entry.control;
     EXPECT_EQ(label->top, input->top) << entry.control;
     const int from = std::min(label->left, input->left), to = std::max(label->left, input->left);
-    for (const ControlSpec& other : MainFormControls()) {
+    for (const ControlEntry& other : MainFormControls()) {
       if (other.kind == ControlKind::kLabel || &other == input || other.top != label->top) continue;
       EXPECT_FALSE(other.left > from && other.left < to)
           << other.name << " stands between " << entry.control << " and " << entry.describes;

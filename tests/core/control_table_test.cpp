@@ -15,7 +15,7 @@ TEST(ControlTable, HoldsEveryControlOnceWithOrdersOneTo106) {
   std::set<std::string> names;
   std::set<int> orders;
   std::map<ControlKind, int> kinds;
-  for (const ControlSpec& control : MainFormControls()) {
+  for (const ControlEntry& control : MainFormControls()) {
     EXPECT_TRUE(names.insert(control.name).second) << "duplicate " << control.name;
     EXPECT_TRUE(orders.insert(control.order).second) << "duplicate order " << control.order;
     ++kinds[control.kind];
@@ -33,7 +33,7 @@ TEST(ControlTable, HoldsEveryControlOnceWithOrdersOneTo106) {
 TEST(ControlTable, NamesFollowTheNumberingOfEachKind) {
   // Text boxes 1-21 and 23-34 (no EDIT22), labels 1-54, radio buttons 1-10.
   for (int n = 1; n <= 34; ++n) {
-    const ControlSpec* control = FindControlSpec("EDIT" + std::to_string(n));
+    const ControlEntry* control = FindControlEntry("EDIT" + std::to_string(n));
     if (n == 22) {
       EXPECT_EQ(control, nullptr);
     } else {
@@ -42,21 +42,21 @@ TEST(ControlTable, NamesFollowTheNumberingOfEachKind) {
     }
   }
   for (int n = 1; n <= 54; ++n) {
-    const ControlSpec* control = FindControlSpec("TEXT" + std::to_string(n));
+    const ControlEntry* control = FindControlEntry("TEXT" + std::to_string(n));
     ASSERT_NE(control, nullptr) << "TEXT" << n;
     EXPECT_EQ(control->kind, ControlKind::kLabel) << "TEXT" << n;
   }
   for (int n = 1; n <= 10; ++n) {
-    const ControlSpec* control = FindControlSpec("RADIO" + std::to_string(n));
+    const ControlEntry* control = FindControlEntry("RADIO" + std::to_string(n));
     ASSERT_NE(control, nullptr) << "RADIO" << n;
     EXPECT_EQ(control->kind, ControlKind::kRadioButton) << "RADIO" << n;
   }
 }
 
 TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits) {
-  const WindowSpec& window = MainFormWindow();
+  const WindowSettings& window = MainFormWindow();
   int right = 0, bottom = 0;
-  for (const ControlSpec& control : MainFormControls()) {
+  for (const ControlEntry& control : MainFormControls()) {
     right = std::max(right, control.left + control.width);
     if (control.kind != ControlKind::kDropDownList) bottom = std::max(bottom, control.top + control.height);
     EXPECT_EQ(control.kind == ControlKind::kTextBox, control.typing_limit > 0) << control.name;
@@ -74,7 +74,7 @@ TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits)
 TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
   std::vector<std::vector<std::string>> groups;
   std::vector<int> on_count;
-  for (const ControlSpec* control : MainFormControlsInOrder()) {
+  for (const ControlEntry* control : MainFormControlsInOrder()) {
     if (control->kind != ControlKind::kRadioButton) continue;
     if (control->starts_group()) {
       groups.emplace_back();
@@ -90,15 +90,15 @@ TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
       {"RADIO8", "RADIO9", "RADIO10"}};
   EXPECT_EQ(groups, expected);
   EXPECT_EQ(on_count, (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(FindControlSpec("EDIT1")->order, 12);
-  EXPECT_EQ(FindControlSpec("RADIO10")->order, 11);
+  EXPECT_EQ(FindControlEntry("EDIT1")->order, 12);
+  EXPECT_EQ(FindControlEntry("RADIO10")->order, 11);
 }
 
 TEST(ControlTable, MemoryFormStartsInTheWindowsOpeningState) {
   testing::FakePlatform platform;
   MemoryForm form(platform, nullptr);
   AddMainFormControls(form);
-  for (const ControlSpec& control : MainFormControls()) {
+  for (const ControlEntry& control : MainFormControls()) {
     ASSERT_TRUE(form.Has(control.name)) << control.name;
     const ControlState& c = form.Control(control.name);
     EXPECT_EQ(c.kind, control.kind) << control.name;
@@ -117,9 +117,9 @@ TEST(ControlTable, MemoryFormStartsInTheWindowsOpeningState) {
   EXPECT_EQ(form.State("RADIO6"), 1.0f);
   EXPECT_EQ(form.State("RADIO5"), 0.0f);
   EXPECT_EQ(form.State("CHECK1"), 1.0f);
-  EXPECT_EQ(FindControlSpec("EDIT29")->point_size(), 12);
-  EXPECT_EQ(FindControlSpec("EDIT28")->point_size(), 12);
-  EXPECT_EQ(FindControlSpec("EDIT27")->point_size(), 11);
+  EXPECT_EQ(FindControlEntry("EDIT29")->point_size(), 12);
+  EXPECT_EQ(FindControlEntry("EDIT28")->point_size(), 12);
+  EXPECT_EQ(FindControlEntry("EDIT27")->point_size(), 11);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(StartUpTest, LeavesTheFormInItsFirstEventState) {
   EXPECT_EQ(form.Text("TEXT2"), "UTC 0h, the Date");
   EXPECT_EQ(form.Text("TEXT3"), "UTC 0h, the Next Date");
   EXPECT_EQ(form.Text("TEXT4"), "UTC 0h, the Third Date");
-  for (const ControlSpec& control : MainFormControls()) {
+  for (const ControlEntry& control : MainFormControls()) {
     const ControlState& c = form.Control(control.name);
     EXPECT_TRUE(c.enabled) << control.name;
     EXPECT_EQ(c.on, control.on_at_start()) << control.name;
@@ -97,7 +97,7 @@ TEST_F(StartUpTest, CommentFieldsTakeTheFaceOnlyWhenItIsInstalledWithExactCase) 
 TEST_F(StartUpTest, AMissingReferencedControlIsAProgrammingError) {
   for (const char* missing : {"EDIT32", "RADIO10", "TEXT27"}) {
     MemoryForm partial(platform, nullptr);
-    for (const ControlSpec& control : MainFormControls())
+    for (const ControlEntry& control : MainFormControls())
       if (std::string(control.name) != missing) {
         ControlState state;
         state.kind = control.kind;
@@ -111,7 +111,7 @@ TEST_F(StartUpTest, AMissingReferencedControlIsAProgrammingError) {
 TEST(ReferencedControls, AreSeventyFourDistinctControlsOfTheTable) {
   std::set<std::string> seen;
   for (const char* name : ReferencedControls()) {
-    EXPECT_NE(FindControlSpec(name), nullptr) << name;
+    EXPECT_NE(FindControlEntry(name), nullptr) << name;
     EXPECT_TRUE(seen.insert(name).second) << name;
   }
   EXPECT_EQ(seen.size(), 74u);

@@ -96,7 +96,7 @@ class AccessibilityTest : public QObject {
 
   void everyControlSaysWhatItIs() {
     std::set<QString> names;
-    for (const ControlSpec& control : MainFormControls()) {
+    for (const ControlEntry& control : MainFormControls()) {
       const GlossaryEntry* entry = FindGlossaryEntry(control.name);
       QVERIFY2(entry, control.name);
       QWidget* widget = window->Control(control.name);
@@ -132,7 +132,7 @@ class AccessibilityTest : public QObject {
     for (const GlossaryEntry& entry : ControlGlossary()) {
       auto* label = qobject_cast<QLabel*>(window->Control(entry.control));
       if (!label) continue;
-      QCOMPARE(label->text(), Q(FindControlSpec(entry.control)->text));  // the buddy changed no text
+      QCOMPARE(label->text(), Q(FindControlEntry(entry.control)->text));  // the buddy changed no text
       if (!entry.caption) {
         QVERIFY2(!label->buddy(), entry.control.c_str());
         QVERIFY2(
@@ -258,13 +258,13 @@ class AccessibilityTest : public QObject {
   // it has: the tooltip covers neither and stays on the screen.
   void noToolTipCoversTheBoxBeingTypedIn() {
     const QRect screen = window->screen()->availableGeometry();
-    for (const ControlSpec& control : MainFormControls()) {
+    for (const ControlEntry& control : MainFormControls()) {
       if (control.kind != ControlKind::kTextBox) continue;
       QWidget* box = window->Control(control.name);
       box->setFocus();
       QTRY_COMPARE(QApplication::focusWidget(), box);
       std::vector<QWidget*> hovered{box};
-      for (const ControlSpec& other : MainFormControls())
+      for (const ControlEntry& other : MainFormControls())
         if (other.left == control.left && other.top < control.top && other.top > control.top - 30)
           hovered.push_back(window->Control(other.name));
       for (QWidget* h : hovered) {

@@ -107,7 +107,8 @@ class AlmanacWindowTest : public QObject {
   void menuBarAboveMainform() {
     QtMainWindow bare;
     std::vector<QRect> places;
-    for (const ControlSpec& control : MainFormControls()) places.push_back(bare.Control(control.name)->geometry());
+    for (const ControlEntry& control : MainFormControls())
+      places.push_back(bare.Control(control.name)->geometry());
 
     auto* form = new QtMainWindow;
     const QSize client = form->size();

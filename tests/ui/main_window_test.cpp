@@ -210,7 +210,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
 
     const double px = window->logicalDpiX() / 100.0;
-    for (const ControlSpec& control : MainFormControls()) {
+    for (const ControlEntry& control : MainFormControls()) {
       QWidget* w = window->Control(control.name);
       const QString what = QString("%1 at %2 dpi").arg(control.name).arg(window->logicalDpiX());
       QCOMPARE(w->parentWidget(), window.get());
@@ -284,7 +284,7 @@ class MainWindowTest : public QObject {
                                                    "RADIO10", "EDIT1"}));
     // The whole chain: every control that is no label, in Order, then round again.
     QStringList expected;
-    for (const ControlSpec* control : MainFormControlsInOrder())
+    for (const ControlEntry* control : MainFormControlsInOrder())
       if (control->kind != ControlKind::kLabel) expected << control->name;
     expected.removeFirst();
     expected << "COMBO1";
@@ -365,7 +365,8 @@ class MainWindowTest : public QObject {
 
   void maximisingMovesNoControl() {
     std::vector<QRect> before;
-    for (const ControlSpec& control : MainFormControls()) before.push_back(window->Control(control.name)->geometry());
+    for (const ControlEntry& control : MainFormControls())
+      before.push_back(window->Control(control.name)->geometry());
     const QSize normal = window->size();
     window->showMaximized();
     QTRY_VERIFY(window->size() != normal);
@@ -520,9 +521,9 @@ class MainWindowTest : public QObject {
  private:
   void CheckLabelsReadable() {
     std::vector<QRect> boxes;
-    for (const ControlSpec& control : MainFormControls()) boxes.push_back(window->PixelRect(control));
+    for (const ControlEntry& control : MainFormControls()) boxes.push_back(window->PixelRect(control));
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const ControlSpec& control = MainFormControls()[i];
+      const ControlEntry& control = MainFormControls()[i];
       auto* label = qobject_cast<QLabel*>(window->Control(control.name));
       if (!label) continue;
       const QRect box = boxes[i];

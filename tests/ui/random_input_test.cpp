@@ -64,7 +64,7 @@ struct Noted {
 
 std::vector<std::pair<std::string, Noted>> NoteForm(Form& window) {
   std::vector<std::pair<std::string, Noted>> noted;
-  for (const ControlSpec& c : MainFormControls()) {
+  for (const ControlEntry& c : MainFormControls()) {
     Noted n{c.kind == ControlKind::kDropDownList ? "" : window.Text(c.name), window.IsEnabled(c.name),
             window.State(c.name) == 1, -1};
     if (c.kind == ControlKind::kDropDownList) n.selected = window.SelectedIndex(c.name);
@@ -210,13 +210,14 @@ class RandomInputTest : public QObject {
 
   // One random user action on the window.
   void Act(QtMainWindow& window) {
-    static const std::vector<const ControlSpec*> controls = [] {
-      std::vector<const ControlSpec*> v;
-      for (const ControlSpec& c : MainFormControls())
+    static const std::vector<const ControlEntry*> controls = [] {
+      std::vector<const ControlEntry*> v;
+      for (const ControlEntry& c : MainFormControls())
         if (c.kind != ControlKind::kLabel) v.push_back(&c);
       return v;
     }();
-    const ControlSpec& c = *controls[static_cast<std::size_t>(Below(static_cast<int>(controls.size())))];
+    const ControlEntry& c =
+        *controls[static_cast<std::size_t>(Below(static_cast<int>(controls.size())))];
     QWidget* widget = window.Control(c.name);
     if (!widget->isEnabled()) return;
     switch (c.kind) {

@@ -135,7 +135,8 @@ class SkyTrackWindowTest : public QObject {
   void menuBarGrowsTheWindowByItsHeightOnly() {
     const QSize form_size = form_->size();
     std::vector<QRect> before;
-    for (const ControlSpec& control : MainFormControls()) before.push_back(form_->Control(control.name)->geometry());
+    for (const ControlEntry& control : MainFormControls())
+      before.push_back(form_->Control(control.name)->geometry());
     frame_ = std::make_unique<QtFramedWindow>(unframed_.release());
     frame_->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));

@@ -86,14 +86,15 @@ class WindowLookTest : public QObject {
   void WindowOpensInsideTheScreen() {
     QtMainWindow window;
     const QRect available = window.screen()->availableGeometry();
-    const WindowSpec& spec = MainFormWindow();
-    const QRect frame(window.pos(), QSize(qRound(spec.width * window.logicalDpiX() / 100.0),
-                                          qRound(spec.height * window.logicalDpiY() / 100.0)));
+    const WindowSettings& settings = MainFormWindow();
+    const QRect frame(window.pos(), QSize(qRound(settings.width * window.logicalDpiX() / 100.0),
+                                          qRound(settings.height * window.logicalDpiY() / 100.0)));
     QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width())
                                                        .arg(frame.height()).arg(available.width())
                                                        .arg(available.height())));
-    const QPoint table(qRound(spec.left * window.logicalDpiX() / 100.0), qRound(spec.top * window.logicalDpiY() / 100.0));
+    const QPoint table(qRound(settings.left * window.logicalDpiX() / 100.0),
+                       qRound(settings.top * window.logicalDpiY() / 100.0));
     if (available.contains(QRect(table, frame.size()))) QCOMPARE(window.pos(), table);
   }
 
@@ -116,8 +117,8 @@ class WindowLookTest : public QObject {
       window.Control("EDIT1")->setEnabled(false);  // one of each state at least
       window.Control("BUTTON1")->setEnabled(false);
       int checked = 0;
-      for (const ControlSpec& spec : MainFormControls()) {
-        QWidget* widget = window.Control(spec.name);
+      for (const ControlEntry& control : MainFormControls()) {
+        QWidget* widget = window.Control(control.name);
         struct Pair {
           QPalette::ColorRole text, ground;
         };
@@ -132,9 +133,12 @@ class WindowLookTest : public QObject {
           pairs = {{QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}};
           const QPalette& view = list->view()->palette();
           for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            QVERIFY2(ContrastRatio(view.color(group, QPalette::Text), view.color(group, QPalette::Base)) >= 4.5, spec.name);
-            QVERIFY2(ContrastRatio(view.color(group, QPalette::HighlightedText), view.color(group, QPalette::Highlight)) >= 4.5,
-                     spec.name);
+            QVERIFY2(ContrastRatio(view.color(group, QPalette::Text),
+                                   view.color(group, QPalette::Base)) >= 4.5,
+                     control.name);
+            QVERIFY2(ContrastRatio(view.color(group, QPalette::HighlightedText),
+                                   view.color(group, QPalette::Highlight)) >= 4.5,
+                     control.name);
           }
         } else {
           // Labels, radio buttons and check boxes draw on the window's ground.
@@ -148,8 +152,11 @@ class WindowLookTest : public QObject {
           for (const Pair& pair : pairs) {
             const double ratio = ContrastRatio(colours->color(group, pair.text), colours->color(group, pair.ground));
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 group %2 role %3 on %4: %5:1")
-                                                  .arg(spec.name).arg(int(group)).arg(int(pair.text))
-                                                  .arg(int(pair.ground)).arg(ratio, 0, 'f', 2)));
+                                                  .arg(control.name)
+                                                  .arg(int(group))
+                                                  .arg(int(pair.text))
+                                                  .arg(int(pair.ground))
+                                                  .arg(ratio, 0, 'f', 2)));
             ++checked;
           }
       }
