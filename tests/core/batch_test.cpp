@@ -92,6 +92,20 @@ TEST_F(Batch, ExamplesReproduceTheirOutputFiles) {
   }
 }
 
+// The example table typed as an action file writes the same files as the
+// action files kept in examples/: the table and the files say the same.
+TEST_F(Batch, ExampleTableAsActionsWritesTheExampleFiles) {
+  const fs::path examples = fs::path(QUORVEL_SOURCE_DIR) / "examples";
+  for (const testing::ExampleInputs* example : testing::kWorkedExamples) {
+    SCOPED_TRACE(example->name);
+    const std::string output = std::string(example->name) + "-table.txt";
+    const Outcome outcome = Run(testing::ExampleActions(*example, output));
+    EXPECT_EQ(outcome.code, kBatchOk) << outcome.err;
+    EXPECT_TRUE(ReadFile(output) == ReadFile(examples / (std::string(example->name) + ".txt")))
+        << "output differs from examples/" << example->name << ".txt";
+  }
+}
+
 // A bad line is reported with its file and line number, and no action of the
 // file runs, not even those before it.
 TEST_F(Batch, BadLinesAreReportedAndNothingRuns) {

@@ -30,6 +30,7 @@
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/example_form.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -41,34 +42,11 @@ namespace fs = std::filesystem;
 using testing::ErrorOf;
 using testing::ReadFile;
 
-// The largest run the form allows: a planet, interval 99 days, every minute
-// (142,560 data lines, about 13 MB).
-constexpr const char* kLargestRun = R"(click RADIO7
-EDIT1 = 10
-EDIT2 = 0
-EDIT3 = +10
-EDIT4 = 0
-EDIT5 = 1.52
-EDIT6 = 10
-EDIT7 = 50
-EDIT8 = +5
-EDIT9 = 0
-EDIT10 = 1.50
-EDIT11 = 11
-EDIT12 = 40
-EDIT13 = 0
-EDIT14 = 0
-EDIT15 = 1.48
-EDIT16 = 12
-EDIT17 = 30
-EDIT18 = -5
-EDIT19 = 0
-EDIT20 = 1.46
-EDIT21 = 99
-COMBO2 = 1
-EDIT29 = planet.txt
-click BUTTON3
-)";
+// The largest run the form allows (a planet, interval 99 days, every
+// minute: 142,560 data lines) as an action file writing `output_file`.
+std::string LargestRun(const std::string& output_file) {
+  return testing::ExampleActions(testing::kLargestRun, output_file);
+}
 
 bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -244,10 +222,8 @@ TEST_F(Reliability, AFullDiskLeavesTheFileAtItsLastCompleteLineWithItsMark) {
   struct Unmount {
     ~Unmount() { ::umount2("small", MNT_DETACH); }
   } unmount;
-  std::string actions = kLargestRun;
-  actions.replace(actions.find("planet.txt"), 10, "small/planet.txt");
   std::string err;
-  EXPECT_EQ(Play(actions, &err), kBatchRuntimeError);
+  EXPECT_EQ(Play(LargestRun("small/planet.txt"), &err), kBatchRuntimeError);
   EXPECT_NE(err.find("[67]"), std::string::npos) << err;
   const std::string bytes = ReadFile("small/planet.txt");
   ASSERT_GT(bytes.size(), 1000u);
@@ -269,7 +245,7 @@ TEST_F(Reliability, AFullDiskLeavesTheFileAtItsLastCompleteLineWithItsMark) {
 
 // quorvel-batch on the largest run, in a child process working in `folder`.
 pid_t StartLargestRun(const fs::path& folder) {
-  std::ofstream(folder / "actions.txt", std::ios::binary) << kLargestRun;
+  std::ofstream(folder / "actions.txt", std::ios::binary) << LargestRun("planet.txt");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

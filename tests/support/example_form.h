@@ -152,4 +152,31 @@ inline void ExampleForm(MemoryForm& form, const ExampleInputs& example, const st
   form.Control("EDIT29").text = output_file;
 }
 
+// The example as a quorvel-batch action file that types it into the form as
+// it opens and presses "Output" with `output_file`: the target kind first
+// (it sets the interval and the radius), empty boxes and boxes the target
+// kind disables left alone.
+inline std::string ExampleActions(const ExampleInputs& example, const std::string& output_file) {
+  std::string actions = "click " + std::string(example.target) + "\n";
+  auto type = [&actions](const std::string& box, const char* text) {
+    if (*text) actions += box + " = \"" + text + "\"\n";
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 5; ++column) type(RowBox(row, column), example.rows[row][column]);
+  const bool star = std::string(example.target) == "RADIO3";  // disables the radius and the interval
+  if (!star) type("EDIT34", example.radius);
+  actions += "click " + std::string(example.frame) + "\n";
+  if (!example.refraction) actions += "click CHECK1\n";  // both are on as the window opens
+  if (!example.parallax) actions += "click CHECK2\n";
+  actions += "click " + std::string(example.diameter_unit) + "\n";
+  type("EDIT32", example.year);
+  actions += "COMBO1 = " + std::string(example.month) + "\n";
+  type("EDIT33", example.day);
+  if (!star) type("EDIT21", example.interval);
+  actions += "COMBO2 = " + std::string(example.step) + "\n";
+  type("EDIT28", example.comment);
+  actions += "EDIT29 = " + output_file + "\nclick BUTTON3\n";
+  return actions;
+}
+
 }  // namespace qv::testing
