@@ -1,6 +1,6 @@
 // quorvel-batch: plays an action file on quorvel's main form without a window
-// and leaves the output files the window would write.  See batch/batch_session.h
-// for the action format and the exit codes.
+// and leaves the output files the window would write.  See batch/action_parser.h
+// for the action format, batch/action_player.h for the exit codes.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_session.h"
+#include "batch/command_line.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -109,7 +109,7 @@ TEST_F(Batch, ExampleTableAsActionsWritesTheExampleFiles) {
 // A bad line is reported with its file and line number, and no action of the
 // file runs, not even those before it.
 TEST_F(Batch, BadLinesAreReportedAndNothingRuns) {
-  // Expected values: the action-file language (batch/batch_session.h): each refusal and its
+  // Expected values: the action-file language (batch/action_parser.h): each refusal and its
   // message.
   struct Case {
     const char* line;
