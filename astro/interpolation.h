@@ -12,6 +12,7 @@
 // when stored, sums rounded after each addition.
 #pragma once
 
+#include "astro/target_kind.h"
 #include "astro/vector3.h"
 #include "runtime/numeric.h"
 
@@ -25,8 +26,6 @@ struct TabulatedPosition {
   float delta = 0;
   float distance = 0;
 };
-
-enum class TargetKind { kMoon, kSun, kPlanet, kFixedStar };
 
 // Coefficient table: coefficient[k][c] multiplies p^k for the column
 // c = 0 ecliptic longitude (radians), 1 latitude (radians), 2 distance (km).

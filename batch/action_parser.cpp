@@ -12,6 +12,8 @@
 
 #include "almanac/star_catalogue.h"
 #include "form/control_table.h"
+#include "form/typing_rule.h"
+#include "runtime/words.h"
 
 namespace qv {
 namespace {
@@ -25,28 +27,12 @@ DialogKind DialogOf(std::string_view control) {
   return DialogKind::kNone;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // A trimmed value; an enclosing pair of double quotes is removed, keeping
 // whatever blanks stand inside.
 std::string Unquote(std::string_view s) {
   s = Trim(s);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return std::string(s);
-}
-
-// Characters of a UTF-8 text (continuation bytes are not counted).
-std::size_t CharacterCount(std::string_view s) {
-  std::size_t count = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
 }
 
 // Length of the UTF-8 sequence starting at s[i], 0 when the bytes there are not
@@ -110,30 +96,17 @@ std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40
 
 // Why a user could not type `text` into the box `control`; empty when they could.
 std::string WhyNotTypeable(const ControlEntry& control, std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F)
+  switch (TypingRefusal(control, text)) {
+    case TypingProblem::kNone: return {};
+    case TypingProblem::kControlCharacter:
       return "a user cannot type control characters into " + std::string(control.name);
-  if (control.digits_only())
-    for (char c : text)
-      if (c < '0' || c > '9')
-        return std::string(control.name) + " takes digits only; " + Quoted(text) + " cannot be typed";
-  if (CharacterCount(text) > static_cast<std::size_t>(control.typing_limit))
-    return std::string(control.name) + " takes at most " + std::to_string(control.typing_limit) +
-           " characters; " + Quoted(text) + " has " + std::to_string(CharacterCount(text));
-  return {};
-}
-
-// The blank-separated words of `s`.
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
-  while (true) {
-    s = Trim(s);
-    if (s.empty()) return words;
-    std::size_t end = 0;
-    while (end < s.size() && !IsBlank(s[end])) ++end;
-    words.push_back(s.substr(0, end));
-    s.remove_prefix(end);
+    case TypingProblem::kNotADigit:
+      return std::string(control.name) + " takes digits only; " + Quoted(text) + " cannot be typed";
+    case TypingProblem::kTooLong:
+      return std::string(control.name) + " takes at most " + std::to_string(control.typing_limit) +
+             " characters; " + Quoted(text) + " has " + std::to_string(CharacterCount(text));
   }
+  return {};
 }
 
 // "fill ..." (the words after "fill"); an empty string on success.

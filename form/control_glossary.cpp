@@ -76,7 +76,7 @@ void AddTabulatedRow(std::vector<GlossaryEntry>& glossary, int r) {
                       ""});
   for (int c = 0; c < 5; ++c) {
     const RowColumn& column = kColumns[c];
-    const std::string box = "EDIT" + std::to_string(5 * r + c + 1);
+    const std::string box = TabulatedBox(r, c);
     const bool distance = c == 4;
     std::string hint = column.hint;
     if (date_row && !distance)

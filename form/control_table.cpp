@@ -175,4 +175,8 @@ void AddMainFormControls(MemoryForm& form) {
   }
 }
 
+std::string TabulatedBox(int row, int column) {
+  return "EDIT" + std::to_string(1 + kTabulatedColumns * row + column);
+}
+
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "form/memory_form.h"
@@ -70,5 +71,14 @@ const ControlEntry* FindControlEntry(std::string_view name);
 // opens: texts, list items (no selection), on states, every control enabled,
 // font face "Arial".  Adding raises no event.
 void AddMainFormControls(MemoryForm& form);
+
+// The tabulated rows: row 0 the Previous Date, 1 the Date, 2 the Next Date,
+// 3 the Third Date; in each, column 0 right ascension hours, 1 its minutes of
+// time, 2 declination degrees, 3 its arc minutes, 4 the distance.
+inline constexpr int kTabulatedRows = 4;
+inline constexpr int kTabulatedColumns = 5;
+
+// The text box of `row` and `column`: "EDIT1" (0, 0) ... "EDIT20" (3, 4).
+std::string TabulatedBox(int row, int column);
 
 }  // namespace qv

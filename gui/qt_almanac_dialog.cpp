@@ -15,13 +15,9 @@
 
 #include "almanac/star_catalogue.h"
 #include "form/form.h"
+#include "gui/qt_text.h"
 
 namespace qv {
-namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
     : QDialog(parent), form_(form), kind_(TargetKindOf(form)) {

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "gui/qt_accessibility.h"
+#include "gui/qt_text.h"
 #include "gui/qt_typing_rule.h"
 #include "gui/qt_window_look.h"
 #include "gui/qt_window_placement.h"
@@ -32,10 +33,6 @@ namespace {
 // in hundredths of an inch; the client area gets the rest.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 32;
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A radio button that keeps its group's exclusivity itself.  Qt's own
 // exclusivity (auto-exclusive buttons or a QButtonGroup) makes only the
@@ -114,7 +111,7 @@ void QtMainWindow::Build() {
         edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         edit->setText(text);
-        auto* rule = new QtTypingRule(edit, control->typing_limit, control->digits_only());
+        auto* rule = new QtTypingRule(edit, *control);
         edit->setValidator(rule);
         rules_[edit] = rule;
         // No way to "close" an input method in Qt: the hints ask for Latin text

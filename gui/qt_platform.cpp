@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "gui/qt_text.h"
 #include "runtime/numeric.h"
 
 // Every service that enters the toolkit keeps the program's floating-point
@@ -15,10 +16,6 @@
 // store.
 namespace qv {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // "Location Data(*.ini)" already names its pattern; otherwise it is appended.
 QString NameFilter(const FileDialogOptions& options) {

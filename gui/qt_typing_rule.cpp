@@ -1,11 +1,25 @@
 #include "gui/qt_typing_rule.h"
 
+#include <QStringView>
 #include <algorithm>
 
-namespace qv {
+#include "form/typing_rule.h"
 
-QtTypingRule::QtTypingRule(QLineEdit* edit, int limit, bool digits_only)
-    : QValidator(edit), edit_(edit), limit_(limit), digits_only_(digits_only), previous_(edit->text()) {
+namespace qv {
+namespace {
+
+// Characters of `text`: a surrogate pair counts once, as in UTF-8.
+qsizetype Characters(QStringView text) {
+  qsizetype count = 0;
+  for (QChar c : text)
+    if (!c.isLowSurrogate()) ++count;
+  return count;
+}
+
+}  // namespace
+
+QtTypingRule::QtTypingRule(QLineEdit* edit, const ControlEntry& box)
+    : QValidator(edit), edit_(edit), box_(box), previous_(edit->text()) {
   connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
 }
 
@@ -18,18 +32,25 @@ QValidator::State QtTypingRule::validate(QString& input, int& pos) const {
   qsizetype suffix = 0;
   while (suffix < shorter - prefix && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
     ++suffix;
-  const qsizetype inserted = input.size() - prefix - suffix;
+  if (prefix > 0 && input[prefix - 1].isHighSurrogate())
+    --prefix;  // an edit starts at a whole character
+  const QStringView inserted = QStringView(input).mid(prefix, input.size() - prefix - suffix);
 
-  if (digits_only_)
-    for (qsizetype i = prefix; i < prefix + inserted; ++i)
-      if (input[i] < u'0' || input[i] > u'9') return Invalid;
+  for (char32_t c : inserted.toUcs4())
+    if (!TypeableCharacter(box_, c)) return Invalid;
 
-  if (input.size() <= limit_ || input.size() <= old.size()) return Acceptable;
-  qsizetype room = limit_ - (input.size() - inserted);
-  if (room > 0 && input[prefix + room - 1].isHighSurrogate()) --room;  // keep pairs whole
+  const qsizetype length = Characters(input);
+  if (length <= box_.typing_limit || length <= Characters(old)) return Acceptable;
+  // Keep as many of the inserted characters as fit, surrogate pairs whole.
+  qsizetype room = box_.typing_limit - (length - Characters(inserted));
   if (room <= 0) return Invalid;
-  input = input.left(prefix + room) + input.mid(prefix + inserted);
-  pos = static_cast<int>(prefix + room);
+  qsizetype kept = 0;
+  while (room > 0 && kept < inserted.size()) {
+    kept += inserted[kept].isHighSurrogate() && kept + 1 < inserted.size() ? 2 : 1;
+    --room;
+  }
+  input = input.left(prefix + kept) + input.mid(prefix + inserted.size());
+  pos = static_cast<int>(prefix + kept);
   return Acceptable;
 }
 

@@ -8,14 +8,15 @@
 #include "astro/calendar.h"
 #include "form/control_table.h"
 #include "form/form.h"
+#include "form/typing_rule.h"
 #include "runtime/convert.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "runtime/words.h"
 
 namespace qv {
 namespace {
 
-constexpr int kRows = 4;
 constexpr int kDateRow = 1;  // 0-based: the Previous Date, the Date, the Next Date, the Third Date
 constexpr std::size_t kMinutesBox = 5;   // EDIT2, EDIT4, ...: at most 5 characters
 constexpr std::size_t kDistanceBox = 8;  // EDIT5, ..., EDIT20 and EDIT34: at most 8
@@ -70,9 +71,6 @@ void CivilFromDays(long long z, int& year, int& month, int& day) {
 
 bool GregorianLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// Box b (1..5) of tabulated row r (0..3).
-std::string RowBox(int row, int box) { return "EDIT" + std::to_string(5 * row + box); }
-
 bool BodyFits(FillBody::Kind body, TargetKind target) {
   switch (target) {
     case TargetKind::kMoon: return body == FillBody::Kind::kMoon;
@@ -100,11 +98,12 @@ std::string WhyNotTypeable(const Form& form, const std::string& control, const s
   const ControlEntry* entry = FindControlEntry(control);
   if (!entry || entry->kind != ControlKind::kTextBox) return control + " is no text box";
   if (!form.IsEnabled(control)) return control + " is disabled";
-  if (text.size() > static_cast<std::size_t>(entry->typing_limit))
-    return "\"" + text + "\" is longer than " + control + " takes";
-  if (entry->digits_only())
-    for (char c : text)
-      if (c < '0' || c > '9') return control + " takes digits only, not \"" + text + "\"";
+  switch (TypingRefusal(*entry, text)) {
+    case TypingProblem::kNone: return {};
+    case TypingProblem::kControlCharacter: return control + " takes no control characters";
+    case TypingProblem::kNotADigit: return control + " takes digits only, not \"" + text + "\"";
+    case TypingProblem::kTooLong: return "\"" + text + "\" is longer than " + control + " takes";
+  }
   return {};
 }
 
@@ -118,21 +117,6 @@ FillPlanResult Refused(std::string why) {
 std::string ShortLabel(const std::string& label) {
   const std::string head = "UTC 0h, ";
   return label.compare(0, head.size(), head) == 0 ? label.substr(head.size()) : label;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The blank-separated words of `s`.
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
-  while (true) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    if (s.empty()) return words;
-    std::size_t end = 0;
-    while (end < s.size() && !IsBlank(s[end])) ++end;
-    words.push_back(s.substr(0, end));
-    s.remove_prefix(end);
-  }
 }
 
 // A decimal number filling all of `s` ("+12", "-0.5", "08.917").
@@ -197,23 +181,6 @@ std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text
     star.pm_dec_mas_per_year = *pm_dec;
   }
   return star;
-}
-
-TargetKind TargetKindOf(const Form& form) {
-  if (form.State("RADIO2") == 1) return TargetKind::kSun;
-  if (form.State("RADIO7") == 1) return TargetKind::kPlanet;
-  if (form.State("RADIO3") == 1) return TargetKind::kFixedStar;
-  return TargetKind::kMoon;
-}
-
-const char* TargetKindName(TargetKind kind) {
-  switch (kind) {
-    case TargetKind::kMoon: return "Moon";
-    case TargetKind::kSun: return "Sun";
-    case TargetKind::kPlanet: return "Planet";
-    case TargetKind::kFixedStar: return "Fixed Star";
-  }
-  return "";
 }
 
 std::string DescribeBody(const FillBody& body) {
@@ -288,7 +255,7 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     // The four dates exactly as the date labels show them: three shifts of
     // one date, from the Date - h on.
     float back = Store(-W(interval));
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < kTabulatedRows; ++row) {
       DATECUL(year, month, day, row == 0 ? back : interval);
       FillDate& date = plan.dates[row];
       date.label = DateLabel(year, month, day);
@@ -326,7 +293,7 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
 
   const bool star = target == TargetKind::kFixedStar;
   std::string analytic_dates;
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kTabulatedRows; ++row) {
     if (star && row != kDateRow) continue;
     const FillDate& date = plan.dates[row];
     std::string why;
@@ -351,11 +318,12 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
                  "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
                  "one day wrong for each such year passed, and its directions are about 1 degree off.";
 
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kTabulatedRows; ++row) {
     if (!plan.rows[row]) continue;
     const RowTexts& r = *plan.rows[row];
     const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes, &r.distance};
-    for (int box = 1; box <= (star ? 4 : 5); ++box) plan.boxes.emplace_back(RowBox(row, box), *texts[box - 1]);
+    for (int column = 0; column < (star ? 4 : kTabulatedColumns); ++column)
+      plan.boxes.emplace_back(TabulatedBox(row, column), *texts[column]);
   }
   if (body.kind == FillBody::Kind::kPlanet) {
     plan.radius = RadiusText(*almanac::EquatorialRadiusKm(body.planet));

@@ -23,17 +23,11 @@
 #include <vector>
 
 #include "almanac/almanac.h"
+#include "procedures/target_kind.h"
 
 namespace qv {
 
 class Form;
-
-enum class TargetKind { kMoon, kSun, kPlanet, kFixedStar };
-
-// The target kind whose radio button is on (RADIO1, RADIO2, RADIO7, RADIO3).
-TargetKind TargetKindOf(const Form& form);
-// "Moon", "Sun", "Planet", "Fixed Star": the radio buttons' captions.
-const char* TargetKindName(TargetKind kind);
 
 // The body to fill the rows for.
 struct FillBody {

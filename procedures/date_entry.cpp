@@ -7,6 +7,7 @@
 // stepping moves them as texts, exactly as typed.
 #include <string>
 
+#include "form/control_table.h"
 #include "form/form.h"
 #include "procedures/procedures.h"
 #include "astro/calendar.h"
@@ -15,9 +16,6 @@
 
 namespace qv {
 namespace {
-
-constexpr int kRows = 4;
-constexpr int kBoxesPerRow = 5;
 
 struct DateInputs {
   float year = 0;
@@ -40,19 +38,15 @@ void Relabel(Form& form) {
   SETDATE(form, in.year, in.month, in.day, in.interval);
 }
 
-// Box b (1..5) of tabulated row r (1..4).
-std::string RowBox(int row, int box) {
-  return "EDIT" + std::to_string(kBoxesPerRow * (row - 1) + box);
-}
-
-// Row `to` takes the texts of row `from`, box by box.
+// Tabulated row `to` takes the texts of row `from` (0 = the Previous Date),
+// box by box.
 void CopyRow(Form& form, int from, int to) {
-  for (int box = 1; box <= kBoxesPerRow; ++box)
-    form.SetText(RowBox(to, box), form.Text(RowBox(from, box)));
+  for (int column = 0; column < kTabulatedColumns; ++column)
+    form.SetText(TabulatedBox(to, column), form.Text(TabulatedBox(from, column)));
 }
 
 void EmptyRow(Form& form, int row) {
-  for (int box = 1; box <= kBoxesPerRow; ++box) form.SetText(RowBox(row, box), "");
+  for (int column = 0; column < kTabulatedColumns; ++column) form.SetText(TabulatedBox(row, column), "");
 }
 
 // A date field as written back: the number text without its sign position
@@ -88,16 +82,16 @@ void EDIT21_CHANGE(Form& form) { Relabel(form); }
 // takes 4, so each row is read before it is overwritten), row 4 is emptied for
 // the new Third Date, and the Date moves forward by one interval.
 void BUTTON1_ON(Form& form) {
-  for (int row = 1; row < kRows; ++row) CopyRow(form, row + 1, row);
-  EmptyRow(form, kRows);
+  for (int row = 0; row + 1 < kTabulatedRows; ++row) CopyRow(form, row + 1, row);
+  EmptyRow(form, kTabulatedRows - 1);
   StepDate(form, true);
 }
 
 // "the Previous Date": rows move down (4 takes 3, 3 takes 2, 2 takes 1), row 1
 // is emptied for the new Previous Date, and the Date moves back one interval.
 void BUTTON2_ON(Form& form) {
-  for (int row = kRows; row > 1; --row) CopyRow(form, row - 1, row);
-  EmptyRow(form, 1);
+  for (int row = kTabulatedRows - 1; row > 0; --row) CopyRow(form, row - 1, row);
+  EmptyRow(form, 0);
   StepDate(form, false);
 }
 

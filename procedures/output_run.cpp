@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "form/control_table.h"
 #include "form/form.h"
 #include "form/platform.h"
 #include "procedures/moment_blocks.h"
 #include "procedures/procedures.h"
+#include "procedures/target_kind.h"
 #include "astro/shared_constants.h"
 #include "astro/calendar.h"
 #include "astro/horizon.h"
@@ -405,15 +407,11 @@ void BUTTON3_ON(Form& form) {
   // 8. The four tabulated places: hours, minutes, degrees, minutes, distance.
   TabulatedPosition places[4];
   for (int j = 0; j < 4; ++j) {
-    const std::string base = "EDIT";
-    const int first = 1 + 5 * j;
-    const SignedPair ra =
-        ReadSignedPair(form, base + std::to_string(first), base + std::to_string(first + 1));
+    const SignedPair ra = ReadSignedPair(form, TabulatedBox(j, 0), TabulatedBox(j, 1));
     places[j].alpha = Store(PairValue(ra) * pi / 12);
-    const SignedPair dec =
-        ReadSignedPair(form, base + std::to_string(first + 2), base + std::to_string(first + 3));
+    const SignedPair dec = ReadSignedPair(form, TabulatedBox(j, 2), TabulatedBox(j, 3));
     places[j].delta = Store(PairValue(dec) * pi / 180);
-    places[j].distance = ReadNumber(form, base + std::to_string(first + 4));
+    places[j].distance = ReadNumber(form, TabulatedBox(j, 4));
   }
 
   // 9. Sidereal angle at 0h UTC of the Date and the turn of the Earth in one
@@ -423,10 +421,7 @@ void BUTTON3_ON(Form& form) {
 
   // 10-11. Radius (km), the states, the comment.
   in.radius = ReadNumber(form, "EDIT34");
-  const float moon = form.State("RADIO1");
-  const float sun = form.State("RADIO2");
-  const float planet = form.State("RADIO7");
-  const float star = form.State("RADIO3");
+  const TargetKind kind = TargetKindOf(form);
   const float equatorial = form.State("RADIO4");
   const float zenith_normal = form.State("RADIO5");
   form.State("RADIO6");  // "Zenithal(South=0deg)": the case of neither of the two above
@@ -437,21 +432,13 @@ void BUTTON3_ON(Form& form) {
   in.parallax = form.State("CHECK2");  // used as a factor: exactly 1 or 0
   const std::string comment = form.Text("EDIT28");
 
-  in.fixed_star = star == 1;
+  in.fixed_star = kind == TargetKind::kFixedStar;
   in.option = equatorial == 1      ? CoordinateOption::kEquatorial
               : zenith_normal == 1 ? CoordinateOption::kZenithNormal
                                    : CoordinateOption::kZenithSouth;
   in.refraction_step = refraction_on == 1 && in.option != CoordinateOption::kEquatorial;
 
   // 12. Preparation; a fixed star keeps an observer at the centre (no parallax).
-  TargetKind kind = TargetKind::kMoon;
-  if (in.fixed_star) {
-    kind = TargetKind::kFixedStar;
-  } else if (sun == 1) {
-    kind = TargetKind::kSun;
-  } else if (planet == 1) {
-    kind = TargetKind::kPlanet;
-  }
   in.table = PrepareCoefficients(places, kind);
   in.observer = in.fixed_star ? Observer{} : PrepareObserver(in.latitude, altitude);
   in.ecliptic = PrepareEclipticTurn();
@@ -464,8 +451,8 @@ void BUTTON3_ON(Form& form) {
   WriteOutputHeader(latitude_pair.degrees, latitude_pair.minutes, longitude_pair.degrees,
                     longitude_pair.minutes, comment);
 
-  in.layout = RecordLayout{in.fixed_star,    moon == 1,        unit_degree == 1,
-                           unit_arcmin == 1, unit_arcsec == 1, in.refraction_step};
+  in.layout = RecordLayout{in.fixed_star,    kind == TargetKind::kMoon, unit_degree == 1,
+                           unit_arcmin == 1, unit_arcsec == 1,          in.refraction_step};
 
   // 14. The moments.  Each line is a pure function of the inputs above and
   // of its counters, so however the moments are spread, the bytes and the

@@ -2,20 +2,21 @@
 // prepares the form for its kind: it enables the data block (disables most of
 // it for a fixed star, which only uses the right ascension and declination of
 // the Date), writes the distance unit beside the four tabulated rows and puts
-// the kind's tabular interval and radius into their fields.  The output run
-// reads the group's state itself.
+// the kind's tabular interval and radius into their fields.  TargetKindOf
+// reads the group's state for the output run and the fill of the rows.
 #include <optional>
 #include <string>
 
 #include "form/form.h"
 #include "procedures/procedures.h"
+#include "procedures/target_kind.h"
 #include "astro/shared_constants.h"
 #include "runtime/convert.h"
 
 namespace qv {
 namespace {
 
-struct TargetKind {
+struct KindSettings {
   bool enabled;                      // false: a fixed star
   const char* distance_unit;         // nullptr: the unit labels keep their text
   const char* interval;              // EDIT21, days
@@ -28,7 +29,7 @@ void SetEnabled(Form& form, std::initializer_list<const char*> controls, bool en
 
 // The same controls in the same order for every kind.  Setting EDIT21 queues
 // its change event, which rewrites the date labels after this procedure.
-void PrepareForm(Form& form, const TargetKind& kind) {
+void PrepareForm(Form& form, const KindSettings& kind) {
   const bool on = kind.enabled;
   SetEnabled(form, {"BUTTON1", "BUTTON2"}, on);
   SetEnabled(form, {"TEXT28", "TEXT29", "TEXT52", "TEXT53"}, on);
@@ -64,5 +65,12 @@ void RADIO2_ON(Form& form) {
 void RADIO7_ON(Form& form) { PrepareForm(form, {true, "AU", "10", std::string("3397")}); }
 
 void RADIO3_ON(Form& form) { PrepareForm(form, {false, nullptr, "1", std::nullopt}); }
+
+TargetKind TargetKindOf(const Form& form) {
+  if (form.State("RADIO3") == 1) return TargetKind::kFixedStar;
+  if (form.State("RADIO2") == 1) return TargetKind::kSun;
+  if (form.State("RADIO7") == 1) return TargetKind::kPlanet;
+  return TargetKind::kMoon;
+}
 
 }  // namespace qv

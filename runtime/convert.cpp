@@ -23,19 +23,13 @@
 namespace qv {
 namespace {
 
-using U128 = unsigned __int128;
 using decimal::kPowers;
 using decimal::kTenDown;
 using decimal::kTenUp;
+using decimal::U128;
 
 constexpr int kMaxDigits = 28;     // significant digits taken
 constexpr int kMaxExponent = 511;  // decimal exponent limit, either sign
-
-// Smallest magnitudes that round to infinity in single and double precision
-// (the midpoints above the largest finite values; a tie rounds up to infinity
-// because the largest finite significand is odd).
-constexpr Wide kSingleLimit = 0x1.ffffffp127L;
-constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -500,24 +499,16 @@ FieldResult TakeField(OpenFile& file, bool number, std::string& field, bool& quo
   return FieldResult::kField;
 }
 
-// Smallest magnitude that rounds to infinity in single precision: halfway
-// between the largest single (2^128 - 2^104) and 2^128, which ties to 2^128.
-constexpr Wide kSingleOverflow = 0x1p128L - 0x1p103L;
-
 float NumberField(const std::string& field, bool quoted, std::source_location where) {
   if (quoted) FileError(58, kNotANumber, where);
-  // The scan works on the program's floating-point state; keep its flags out
-  // of the program's next checked store.
-  std::fenv_t saved;
-  std::fegetenv(&saved);
+  // The scan and the rounding work on the program's floating-point state;
+  // keep their flags out of the program's next checked store.
+  const KeepFloatingPointEnvironment keep;
   NumberScan scan = ScanNumber(field);
-  std::fesetenv(&saved);
   if (scan.status != NumberScan::Status::kOk) FileError(58, kNotANumber, where);
   // Rounded once, from the extended scan value straight to single.
-  if (!(std::fabs(scan.value) < kSingleOverflow)) FileError(58, kNotANumber, where);
-  float value = static_cast<float>(scan.value);
-  std::fesetenv(&saved);
-  return value;
+  if (!(std::fabs(scan.value) < kSingleLimit)) FileError(58, kNotANumber, where);
+  return static_cast<float>(scan.value);
 }
 
 // ---- Directory search ----------------------------------------------------

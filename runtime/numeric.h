@@ -54,6 +54,13 @@ using Wide = long double;
 // Widens a stored single to a wide value (exact).
 constexpr Wide W(float x) { return static_cast<Wide>(x); }
 
+// Smallest magnitudes that round to infinity in single and double precision:
+// the midpoints above the largest finite values (2^128 - 2^104 and
+// 2^1024 - 2^971), which tie to infinity because the largest finite
+// significand is odd.  A wide value at or beyond one does not fit that width.
+inline constexpr Wide kSingleLimit = 0x1.ffffffp127L;
+inline constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;
+
 // Floating-point unit start-up state: precision 64 bits, round to nearest,
 // every exception masked (they only set the sticky flags); flags cleared.
 void ResetFpu();

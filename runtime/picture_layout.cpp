@@ -44,9 +44,6 @@
 namespace qv {
 namespace {
 
-constexpr Wide kSingleLimit = 0x1.ffffffp127L;          // rounds to +inf as a single
-constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;  // rounds to +inf as a double
-
 using Field = PictureField;
 
 // Shift-JIS lead bytes: such a byte and the next one form one character.

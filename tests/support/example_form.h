@@ -108,9 +108,8 @@ inline constexpr ExampleInputs kLargestRun{
     .comment = "benchmark",
 };
 
-// The box of tabulated row `row` (0 = the Previous Date), column `column`
-// (0 RA hours ... 4 distance): "EDIT1" ... "EDIT20".
-inline std::string RowBox(int row, int column) { return "EDIT" + std::to_string(1 + 5 * row + column); }
+// The tests' name for TabulatedBox (form/control_table.h).
+inline std::string RowBox(int row, int column) { return TabulatedBox(row, column); }
 
 // Turns `on` on and the rest of its group off, as a click would (no event).
 inline void SetRadio(MemoryForm& form, std::initializer_list<const char*> group, const char* on) {
