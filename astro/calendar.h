@@ -23,4 +23,15 @@ float DayNumber(float year, float month, float day);
 // "UTC 0h, 2008/Dec/31st"
 std::string DateLabel(float year, float month, float day);
 
+// The proleptic Gregorian calendar, to hold the program's calendar against
+// (the fill of the rows from the ephemeris).  Whole numbers, month 1..12.
+//
+// Days from 1970-01-01 to day 1 of `month` of `year` (H. Hinnant's
+// days_from_civil); a later day d of the month is d - 1 days more.
+long long DaysFromCivil(long long year, int month);
+// Its inverse (civil_from_days): the date `days` days after 1970-01-01.
+void CivilFromDays(long long days, int& year, int& month, int& day);
+// Divisible by 4, but not by 100 unless by 400.
+bool GregorianLeapYear(long long year);
+
 }  // namespace qv

@@ -71,11 +71,25 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
 
 QtMainWindow::~QtMainWindow() = default;
 
+namespace {
+
+// Pixels per table unit (a hundredth of an inch) of the display the window
+// is on, across and down.
+struct PixelScale {
+  double x, y;
+  QRect Rect(int left, int top, int width, int height) const {
+    return QRect(qRound(left * x), qRound(top * y), qRound(width * x), qRound(height * y));
+  }
+};
+
+PixelScale ScaleOf(const QWidget& widget) {
+  return PixelScale{widget.logicalDpiX() / 100.0, widget.logicalDpiY() / 100.0};
+}
+
+}  // namespace
+
 QRect QtMainWindow::PixelRect(const ControlEntry& control) const {
-  const double x = logicalDpiX() / 100.0;
-  const double y = logicalDpiY() / 100.0;
-  return QRect(qRound(control.left * x), qRound(control.top * y), qRound(control.width * x),
-               qRound(control.height * y));
+  return ScaleOf(*this).Rect(control.left, control.top, control.width, control.height);
 }
 
 void QtMainWindow::Build() {
@@ -88,107 +102,122 @@ void QtMainWindow::Build() {
   setPalette(FormPalette(palette()));
   setAutoFillBackground(true);
 
+  const PixelScale scale = ScaleOf(*this);
   std::vector<std::pair<QLabel*, QRect>> labels;
   std::vector<QRect> others;
   // Created in Order: Qt's focus chain follows creation, so Tab runs in Order.
   for (const ControlEntry* control : MainFormControlsInOrder()) {
-    const QString text = QString::fromUtf8(control->text);
-    QWidget* widget = nullptr;
-    switch (control->kind) {
-      case ControlKind::kLabel: {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setMargin(0);
-        label->setIndent(0);
-        label->setText(text);
-        widget = label;
-        break;
-      }
-      case ControlKind::kTextBox: {
-        auto* edit = new QLineEdit(this);
-        // The typing limit is the rule's; the widget itself must not cut a text.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        edit->setText(text);
-        auto* rule = new QtTypingRule(edit, *control);
-        edit->setValidator(rule);
-        rules_[edit] = rule;
-        // No way to "close" an input method in Qt: the hints ask for Latin text
-        // (or digits) where the input method starts closed.
-        if (!control->ime_free())
-          edit->setInputMethodHints(control->digits_only() ? Qt::ImhDigitsOnly : Qt::ImhPreferLatin);
-        const char* name = control->name;
-        connect(edit, &QLineEdit::textChanged, this, [this, name] { Raise(name, EventKind::kChange); });
-        widget = edit;
-        break;
-      }
-      case ControlKind::kRadioButton: {
-        if (control->starts_group() || radio_groups_.empty()) radio_groups_.emplace_back();
-        auto* radio = new GroupedRadioButton(text, this, radio_groups_.back());
-        radio->setChecked(control->on_at_start());
-        widget = radio;
-        break;
-      }
-      case ControlKind::kCheckBox: {
-        auto* check = new QCheckBox(text, this);
-        check->setChecked(control->on_at_start());
-        widget = check;
-        break;
-      }
-      case ControlKind::kDropDownList: {
-        auto* list = new QComboBox(this);
-        list->setEditable(false);
-        for (const char* item : control->items) list->addItem(QString::fromUtf8(item));
-        list->setCurrentIndex(-1);
-        // activated: the user's choice only; a selection set by the program raises nothing.
-        const char* name = control->name;
-        connect(list, &QComboBox::activated, this, [this, name] { Raise(name, EventKind::kChange); });
-        widget = list;
-        break;
-      }
-      case ControlKind::kPushButton: {
-        auto* button = new QPushButton(text, this);
-        button->setAutoDefault(false);
-        widget = button;
-        break;
-      }
-    }
-    if (control->kind == ControlKind::kRadioButton || control->kind == ControlKind::kCheckBox ||
-        control->kind == ControlKind::kPushButton) {
-      const char* name = control->name;
-      connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-              [this, name] { Raise(name, EventKind::kOn); });
-    }
-
-    QFont font(window.font_family);
-    font.setPointSize(control->point_size());
-    font.setBold(control->bold());
-    widget->setFont(font);
-    widget->setObjectName(control->name);
-
-    QRect rect = PixelRect(*control);
-    if (auto* list = qobject_cast<QComboBox*>(widget)) {
-      // The table's height includes the opened list; the closed list takes
-      // its natural height and the rest goes to the items shown when open.
-      const int closed = list->sizeHint().height();
-      const int item = QFontMetrics(font).height() + 2;
-      list->setMaxVisibleItems(std::max(1, (rect.height() - closed) / item));
-      rect.setHeight(closed);
-    }
-    widget->setGeometry(rect);
+    QWidget* widget = CreateControl(*control, window.font_family);
+    const QRect rect =
+        PlaceControl(widget, scale.Rect(control->left, control->top, control->width, control->height));
     controls_[control->name] = widget;
     if (auto* label = qobject_cast<QLabel*>(widget))
       labels.emplace_back(label, rect);
     else
       others.push_back(rect);
   }
+  FitLabels(labels, others, qRound(window.controls_right * scale.x));
+  PlaceWindow(scale.Rect(window.left, window.top, window.width, window.height),
+              scale.Rect(0, 0, window.width - kFrameWidth, window.height - kFrameHeight).size());
+}
 
+QWidget* QtMainWindow::CreateControl(const ControlEntry& control, const char* font_family) {
+  const QString text = QString::fromUtf8(control.text);
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setMargin(0);
+      label->setIndent(0);
+      label->setText(text);
+      widget = label;
+      break;
+    }
+    case ControlKind::kTextBox: {
+      auto* edit = new QLineEdit(this);
+      // The typing limit is the rule's; the widget itself must not cut a text.
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      edit->setText(text);
+      auto* rule = new QtTypingRule(edit, control);
+      edit->setValidator(rule);
+      rules_[edit] = rule;
+      // No way to "close" an input method in Qt: the hints ask for Latin text
+      // (or digits) where the input method starts closed.
+      if (!control.ime_free())
+        edit->setInputMethodHints(control.digits_only() ? Qt::ImhDigitsOnly : Qt::ImhPreferLatin);
+      const char* name = control.name;
+      connect(edit, &QLineEdit::textChanged, this, [this, name] { Raise(name, EventKind::kChange); });
+      widget = edit;
+      break;
+    }
+    case ControlKind::kRadioButton: {
+      if (control.starts_group() || radio_groups_.empty()) radio_groups_.emplace_back();
+      auto* radio = new GroupedRadioButton(text, this, radio_groups_.back());
+      radio->setChecked(control.on_at_start());
+      widget = radio;
+      break;
+    }
+    case ControlKind::kCheckBox: {
+      auto* check = new QCheckBox(text, this);
+      check->setChecked(control.on_at_start());
+      widget = check;
+      break;
+    }
+    case ControlKind::kDropDownList: {
+      auto* list = new QComboBox(this);
+      list->setEditable(false);
+      for (const char* item : control.items) list->addItem(QString::fromUtf8(item));
+      list->setCurrentIndex(-1);
+      // activated: the user's choice only; a selection set by the program raises nothing.
+      const char* name = control.name;
+      connect(list, &QComboBox::activated, this, [this, name] { Raise(name, EventKind::kChange); });
+      widget = list;
+      break;
+    }
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(text, this);
+      button->setAutoDefault(false);
+      widget = button;
+      break;
+    }
+  }
+  if (control.kind == ControlKind::kRadioButton || control.kind == ControlKind::kCheckBox ||
+      control.kind == ControlKind::kPushButton) {
+    const char* name = control.name;
+    connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+            [this, name] { Raise(name, EventKind::kOn); });
+  }
+
+  QFont font(font_family);
+  font.setPointSize(control.point_size());
+  font.setBold(control.bold());
+  widget->setFont(font);
+  widget->setObjectName(control.name);
+  return widget;
+}
+
+QRect QtMainWindow::PlaceControl(QWidget* widget, QRect rect) {
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    // The table's height includes the opened list; the closed list takes
+    // its natural height and the rest goes to the items shown when open.
+    const int closed = list->sizeHint().height();
+    const int item = QFontMetrics(list->font()).height() + 2;
+    list->setMaxVisibleItems(std::max(1, (rect.height() - closed) / item));
+    rect.setHeight(closed);
+  }
+  widget->setGeometry(rect);
+  return rect;
+}
+
+void QtMainWindow::FitLabels(const std::vector<std::pair<QLabel*, QRect>>& labels,
+                             const std::vector<QRect>& others, int reach) {
   // Labels stay below the other controls where their boxes overlap.  A label
   // whose text is wider than its box may draw into the free space to its
   // right, up to the next control of its rows or the controls' right reach.
-  const int reach = qRound(window.controls_right * logicalDpiX() / 100.0);
-  for (auto& [label, rect] : labels) {
+  for (const auto& [label, rect] : labels) {
     label->lower();
     // A text that leaves its box keeps clear of the next control: a little
     // from a frame, more from another label's text so the two do not run
@@ -205,16 +234,15 @@ void QtMainWindow::Build() {
       }
     };
     for (const QRect& other : others) limit_by(other, kClearOfFrame);
-    for (auto& [other_label, other_rect] : labels) limit_by(other_rect, kClearOfText);
+    for (const auto& [other_label, other_rect] : labels) limit_by(other_rect, kClearOfText);
     label_space_[label] = LabelSpace{rect.width(), room, clearance};
     FitLabel(label);
   }
+}
 
-  const double x = logicalDpiX() / 100.0;
-  const double y = logicalDpiY() / 100.0;
-  resize(qRound((window.width - kFrameWidth) * x), qRound((window.height - kFrameHeight) * y));
-  table_frame_ = QRect(qRound(window.left * x), qRound(window.top * y), qRound(window.width * x),
-                       qRound(window.height * y));
+void QtMainWindow::PlaceWindow(const QRect& frame, const QSize& client) {
+  resize(client);
+  table_frame_ = frame;
   move(PlacedInside(table_frame_, screen()->availableGeometry()));
 }
 

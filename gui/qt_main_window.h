@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form/control_table.h"
@@ -65,7 +66,21 @@ class QtMainWindow : public QWidget, public Form {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Builds the window from the control table: each control created, placed
+  // and its label fitted, then the window itself placed.
   void Build();
+  // A control's widget, its events connected, its font set.
+  QWidget* CreateControl(const ControlEntry& control, const char* font_family);
+  // Puts the widget at its table rectangle `rect` (pixels); a drop-down list
+  // keeps its closed height.  Returns the rectangle taken.
+  QRect PlaceControl(QWidget* widget, QRect rect);
+  // Gives each label its space to the next control of its rows (at most to
+  // `reach`, pixels) and fits it there.
+  void FitLabels(const std::vector<std::pair<QLabel*, QRect>>& labels, const std::vector<QRect>& others,
+                 int reach);
+  // The client area `client` and the table's outer frame `frame` (pixels),
+  // moved inside the screen's available area.
+  void PlaceWindow(const QRect& frame, const QSize& client);
   void Raise(const char* control, EventKind kind);
   // Sizes a label for its text: its table box, widened into the free space to
   // its right when the text needs it; where even that is too narrow, the

@@ -45,32 +45,6 @@ std::string MinutesText(double minutes, bool& carry) {
   return Fixed(carry ? rounded - 60.0 : rounded, decimals);
 }
 
-// Proleptic Gregorian day count: days from 1970-01-01 of year y, month m
-// (1..12), day 1 (H. Hinnant's days_from_civil).
-long long DaysFromCivil(long long y, int m) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-// Its inverse (civil_from_days).
-void CivilFromDays(long long z, int& year, int& month, int& day) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
-
-bool GregorianLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 bool BodyFits(FillBody::Kind body, TargetKind target) {
   switch (target) {
     case TargetKind::kMoon: return body == FillBody::Kind::kMoon;
@@ -232,35 +206,28 @@ std::string RadiusText(double kilometres) {
   return text;
 }
 
-FillPlanResult PlanFill(const Form& form, const FillBody& body) {
-  // Outside the program's own statements: the libraries' arithmetic leaves
-  // the floating-point state as it found it, and no flag left by the
-  // toolkit trips the calendar's checked stores.
-  const KeepFloatingPointEnvironment keep;
-  ClearFaults();
+namespace {
 
-  const TargetKind target = TargetKindOf(form);
-  if (!BodyFits(body.kind, target))
-    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
-
-  FillPlan plan;
-  bool day_count_off = false;
+// Step 1 of the plan: the four dates exactly as the date labels show them
+// (three shifts of one date, from the Date - h on), each with its Gregorian
+// date.  Refuses a Date that is not whole days and dates where the program's
+// leap rule and the Gregorian calendar part.  `day_count_off`: the output
+// run's day number of the Date is off the Gregorian count.
+std::optional<std::string> PlanDates(const Form& form, FillPlan& plan, bool& day_count_off) {
   float year = 0, month = 0, day = 0, interval = 0;
   try {
     year = Store(NumberFromText(form.Text("EDIT32")));
     month = Store(static_cast<Wide>(form.SelectedIndex("COMBO1")));
     day = Store(NumberFromText(form.Text("EDIT33")));
     interval = Store(NumberFromText(form.Text("EDIT21")));
-    if (month < 0 || month > 11) return Refused("no month is chosen");
-    // The four dates exactly as the date labels show them: three shifts of
-    // one date, from the Date - h on.
+    if (month < 0 || month > 11) return "no month is chosen";
     float back = Store(-W(interval));
     for (int row = 0; row < kTabulatedRows; ++row) {
       DATECUL(year, month, day, row == 0 ? back : interval);
       FillDate& date = plan.dates[row];
       date.label = DateLabel(year, month, day);
       if (year != std::floor(year) || day != std::floor(day) || std::abs(year) > 1e6f)
-        return Refused("the Date is not a whole calendar day: " + ShortLabel(date.label));
+        return "the Date is not a whole calendar day: " + ShortLabel(date.label);
       // The Gregorian date of the same day count: the first of the month,
       // then the days after it (a day beyond the month's end runs into the
       // next, as the program's day number counts it).
@@ -272,35 +239,38 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
       // day off the Gregorian count for every century year passed.
       if (row == kDateRow)
         day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
-      if (m == 2 && day == 29 && !GregorianLeap(static_cast<long long>(year)))
-        return Refused(ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
-                       std::to_string(static_cast<long long>(year)) +
-                       " as a leap year, the Gregorian calendar does not");
+      if (m == 2 && day == 29 && !GregorianLeapYear(static_cast<long long>(year)))
+        return ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
+               std::to_string(static_cast<long long>(year)) + " as a leap year, the Gregorian calendar does not";
       if (row > 0) {
         const FillDate& before = plan.dates[row - 1];
         const long long gap = DaysFromCivil(date.year, date.month) + date.day -
                               (DaysFromCivil(before.year, before.month) + before.day);
         if (gap != static_cast<long long>(interval))
-          return Refused("from " + ShortLabel(before.label) + " to " + ShortLabel(date.label) +
-                         " the program's calendar counts " + std::to_string(static_cast<long long>(interval)) +
-                         " days and the Gregorian calendar " + std::to_string(gap) +
-                         " (a year divisible by 100 but not by 400 has no February 29)");
+          return "from " + ShortLabel(before.label) + " to " + ShortLabel(date.label) +
+                 " the program's calendar counts " + std::to_string(static_cast<long long>(interval)) +
+                 " days and the Gregorian calendar " + std::to_string(gap) +
+                 " (a year divisible by 100 but not by 400 has no February 29)";
       }
     }
   } catch (const RuntimeError& error) {
-    return Refused("the Date cannot be read (run-time error " + std::to_string(error.number()) + ")");
+    return "the Date cannot be read (run-time error " + std::to_string(error.number()) + ")";
   }
+  return std::nullopt;
+}
 
-  const bool star = target == TargetKind::kFixedStar;
+// Step 2: the rows from the ephemeris at 0h UTC of each date (a star: the
+// Date's only, without a distance), and the note on the analytic ephemeris.
+std::optional<std::string> PlanRows(const FillBody& body, bool star, FillPlan& plan) {
   std::string analytic_dates;
   for (int row = 0; row < kTabulatedRows; ++row) {
     if (star && row != kDateRow) continue;
     const FillDate& date = plan.dates[row];
     std::string why;
     const std::optional<double> jd_tt = almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
-    if (!jd_tt) return Refused(ShortLabel(date.label) + ": " + why);
+    if (!jd_tt) return ShortLabel(date.label) + ": " + why;
     const almanac::PlaceResult place = PlaceOf(body, *jd_tt);
-    if (!place.place) return Refused(ShortLabel(date.label) + ": " + place.error);
+    if (!place.place) return ShortLabel(date.label) + ": " + place.error;
     if (place.place->analytic) analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
     std::optional<double> distance;
     if (!star)
@@ -312,12 +282,12 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     plan.note = "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
                 " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
                 "a few \" for the Moon).";
-  if (day_count_off)
-    plan.note += std::string(plan.note.empty() ? "" : "\n") +
-                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
-                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
-                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
+  return std::nullopt;
+}
 
+// Step 3: the boxes to type, in order (row by row, then a planet's radius),
+// each checked against the typing rule and the box's state.
+std::optional<std::string> PlanBoxes(const Form& form, const FillBody& body, bool star, FillPlan& plan) {
   for (int row = 0; row < kTabulatedRows; ++row) {
     if (!plan.rows[row]) continue;
     const RowTexts& r = *plan.rows[row];
@@ -330,8 +300,34 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     plan.boxes.emplace_back("EDIT34", *plan.radius);
   }
   for (const auto& [control, text] : plan.boxes)
-    if (std::string why = WhyNotTypeable(form, control, text); !why.empty())
-      return Refused("cannot type the rows: " + why);
+    if (std::string why = WhyNotTypeable(form, control, text); !why.empty()) return "cannot type the rows: " + why;
+  return std::nullopt;
+}
+
+}  // namespace
+
+FillPlanResult PlanFill(const Form& form, const FillBody& body) {
+  // Outside the program's own statements: the libraries' arithmetic leaves
+  // the floating-point state as it found it, and no flag left by the
+  // toolkit trips the calendar's checked stores.
+  const KeepFloatingPointEnvironment keep;
+  ClearFaults();
+
+  const TargetKind target = TargetKindOf(form);
+  if (!BodyFits(body.kind, target))
+    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
+  const bool star = target == TargetKind::kFixedStar;
+
+  FillPlan plan;
+  bool day_count_off = false;
+  if (std::optional<std::string> why = PlanDates(form, plan, day_count_off)) return Refused(std::move(*why));
+  if (std::optional<std::string> why = PlanRows(body, star, plan)) return Refused(std::move(*why));
+  if (day_count_off)
+    plan.note += std::string(plan.note.empty() ? "" : "\n") +
+                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
+                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
+                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
+  if (std::optional<std::string> why = PlanBoxes(form, body, star, plan)) return Refused(std::move(*why));
 
   FillPlanResult result;
   result.plan = std::move(plan);

@@ -228,5 +228,55 @@ TEST_F(CalendarTest, SetDateLeavesTheDateOnTheThirdDate) {
   EXPECT_EQ(day, 13);
 }
 
+// ---- the proleptic Gregorian calendar the fill holds the program's against ----
+
+// Expected values: independent reference (Python's datetime.date, proleptic
+// Gregorian, days since 1970-01-01).
+TEST(GregorianCalendar, DaysFromCivilTable) {
+  struct Case {
+    long long year;
+    int month;
+    long long days;
+  } cases[] = {{1970, 1, 0},           {2000, 1, 10957},   {2000, 3, 11017},   {1900, 3, -25508},
+               {1600, 2, -135109},     {1, 1, -719162},    {2100, 3, 47541},   {9999, 12, 2932866}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DaysFromCivil(c.year, c.month), c.days) << c.year << "/" << c.month;
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(c.days, year, month, day);
+    EXPECT_TRUE(year == c.year && month == c.month && day == 1)
+        << c.days << " gave " << year << "/" << month << "/" << day;
+  }
+}
+
+// Every day from 4800 BC (year -4799) to AD 4800 round-trips, and the months
+// are as long as the Gregorian leap rule makes February.
+TEST(GregorianCalendar, RoundTripsAndMonthLengthsOverTenMillennia) {
+  constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  long long expected = DaysFromCivil(-4799, 1);
+  for (long long year = -4799; year <= 4800; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      ASSERT_EQ(DaysFromCivil(year, month), expected) << year << "/" << month;
+      const int length = kLength[month - 1] + (month == 2 && GregorianLeapYear(year) ? 1 : 0);
+      for (int day = 1; day <= length; ++day) {
+        int y = 0, m = 0, d = 0;
+        CivilFromDays(expected + day - 1, y, m, d);
+        ASSERT_TRUE(y == year && m == month && d == day) << year << "/" << month << "/" << day;
+      }
+      expected += length;
+    }
+  }
+}
+
+TEST(GregorianCalendar, LeapYears) {
+  EXPECT_TRUE(GregorianLeapYear(2000));
+  EXPECT_TRUE(GregorianLeapYear(2008));
+  EXPECT_TRUE(GregorianLeapYear(-400));
+  EXPECT_TRUE(GregorianLeapYear(0));
+  EXPECT_FALSE(GregorianLeapYear(1900));
+  EXPECT_FALSE(GregorianLeapYear(2100));
+  EXPECT_FALSE(GregorianLeapYear(2009));
+  EXPECT_FALSE(GregorianLeapYear(-100));
+}
+
 }  // namespace
 }  // namespace qv
