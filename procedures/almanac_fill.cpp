@@ -241,7 +241,8 @@ std::optional<std::string> PlanDates(const Form& form, FillPlan& plan, bool& day
         day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
       if (m == 2 && day == 29 && !GregorianLeapYear(static_cast<long long>(year)))
         return ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
-               std::to_string(static_cast<long long>(year)) + " as a leap year, the Gregorian calendar does not";
+               std::to_string(static_cast<long long>(year)) +
+               " as a leap year, the Gregorian calendar does not";
       if (row > 0) {
         const FillDate& before = plan.dates[row - 1];
         const long long gap = DaysFromCivil(date.year, date.month) + date.day -
@@ -300,7 +301,8 @@ std::optional<std::string> PlanBoxes(const Form& form, const FillBody& body, boo
     plan.boxes.emplace_back("EDIT34", *plan.radius);
   }
   for (const auto& [control, text] : plan.boxes)
-    if (std::string why = WhyNotTypeable(form, control, text); !why.empty()) return "cannot type the rows: " + why;
+    if (std::string why = WhyNotTypeable(form, control, text); !why.empty())
+      return "cannot type the rows: " + why;
   return std::nullopt;
 }
 
@@ -315,19 +317,23 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
 
   const TargetKind target = TargetKindOf(form);
   if (!BodyFits(body.kind, target))
-    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
+    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) +
+                   "\"");
   const bool star = target == TargetKind::kFixedStar;
 
   FillPlan plan;
   bool day_count_off = false;
-  if (std::optional<std::string> why = PlanDates(form, plan, day_count_off)) return Refused(std::move(*why));
+  if (std::optional<std::string> why = PlanDates(form, plan, day_count_off))
+    return Refused(std::move(*why));
   if (std::optional<std::string> why = PlanRows(body, star, plan)) return Refused(std::move(*why));
   if (day_count_off)
-    plan.note += std::string(plan.note.empty() ? "" : "\n") +
-                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
-                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
-                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
-  if (std::optional<std::string> why = PlanBoxes(form, body, star, plan)) return Refused(std::move(*why));
+    plan.note +=
+        std::string(plan.note.empty() ? "" : "\n") +
+        "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
+        "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
+        "one day wrong for each such year passed, and its directions are about 1 degree off.";
+  if (std::optional<std::string> why = PlanBoxes(form, body, star, plan))
+    return Refused(std::move(*why));
 
   FillPlanResult result;
   result.plan = std::move(plan);

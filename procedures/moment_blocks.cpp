@@ -12,7 +12,13 @@
 namespace qv {
 namespace {
 
-// One block of consecutive hours and, once computed, their lines.
+// One block of consecutive hours and, once computed, their lines.  Its state
+// moves kFree -> kReady (filled by the calling thread: `hours`, `last` and
+// `loop_error` set, `bytes` empty) -> kClaimed (taken by one thread, which
+// alone writes `bytes`, `failed` and `failure`) -> kDone (computed; read by
+// the calling thread) -> kFree once written.  `state` changes only under the
+// run's mutex; the other fields belong to whoever the state names, and the
+// mutex hand-over orders their writes before the next owner's reads.
 struct Block {
   enum class State { kFree, kReady, kClaimed, kDone };
   State state = State::kFree;
@@ -27,7 +33,10 @@ struct Block {
 class BlockRun {
  public:
   BlockRun(const MomentBlockPlan& plan, const MomentBlockWork& work)
-      : plan_(plan), work_(work), blocks_(plan.in_flight < 1 ? 1 : plan.in_flight) {}
+      : plan_(plan),
+        work_(work),
+        block_hours_(plan.block_hours < 1 ? 1 : plan.block_hours),
+        blocks_(plan.in_flight < 1 ? 1 : plan.in_flight) {}
 
   ~BlockRun() {
     {
@@ -42,18 +51,21 @@ class BlockRun {
     // The first blocks are filled before any worker starts.  A thread the
     // system refuses is done without: this thread computes what no worker
     // has taken.
-    while (!loop_over_ && filled_ - joined_ < blocks_.size()) Fill();
+    while (!loop_over_ && filled_ - written_ < blocks_.size()) Fill();
     try {
       for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this, i] { Work(i); });
     } catch (const std::system_error&) {
     }
 
-    while (joined_ < filled_) {
-      Block& block = blocks_[joined_ % blocks_.size()];
+    while (written_ < filled_) {
+      Block& block = blocks_[written_ % blocks_.size()];
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (block.state == Block::State::kReady) {
-          // Blocks are taken in order: every worker is busy with a later one.
+          // No worker has taken the block due next.  Workers take blocks in
+          // order, so none holds a later one either: they are all waiting
+          // (or were never started).  This thread computes it rather than
+          // wait for one of them to wake.
           ++claimed_;
           block.state = Block::State::kClaimed;
           lock.unlock();
@@ -72,7 +84,7 @@ class BlockRun {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         block.state = Block::State::kFree;
-        ++joined_;
+        ++written_;
       }
       if (!loop_over_) Fill();
     }
@@ -91,7 +103,7 @@ class BlockRun {
     block.loop_error = nullptr;
     try {
       float hour;
-      while (block.hours.size() < plan_.block_hours) {
+      while (block.hours.size() < block_hours_) {
         if (!work_.next_hour(hour)) {
           block.last = true;
           break;
@@ -139,16 +151,18 @@ class BlockRun {
 
   const MomentBlockPlan& plan_;
   const MomentBlockWork& work_;
+  // plan_.block_hours, at least 1: a block of no hours would never end the loop.
+  const std::size_t block_hours_;
   std::vector<Block> blocks_;  // block number n lives in blocks_[n % size]
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable ready_;  // a block was filled, or quit
   std::condition_variable done_;   // a block was computed
   // Block numbers: filled_ blocks were offered, claimed_ taken by a worker,
-  // joined_ written; joined_ <= claimed_ <= filled_ <= joined_ + size.
+  // written_ written; written_ <= claimed_ <= filled_ <= written_ + size.
   std::size_t filled_ = 0;
   std::size_t claimed_ = 0;
-  std::size_t joined_ = 0;
+  std::size_t written_ = 0;
   bool quit_ = false;
   bool loop_over_ = false;  // the calling thread's own: no more moments to fill
 };

@@ -23,9 +23,9 @@ struct MomentTime {
 };
 
 struct MomentBlockPlan {
-  int threads = 2;              // worker threads
-  std::size_t block_hours = 4;  // hours per block
-  std::size_t in_flight = 4;    // blocks computed or waiting to be written
+  int threads = 2;              // worker threads (0: the calling thread does all)
+  std::size_t block_hours = 4;  // hours per block; 0 counts as 1
+  std::size_t in_flight = 4;    // blocks computed or waiting to be written; 0 counts as 1
 };
 
 // What the blocks need from the run.

@@ -23,12 +23,12 @@ struct PictureInForce {
   bool whole = false;  // the picture is one numeric field, `field`
   PictureField field;
 };
-thread_local PictureInForce g_picture;
-thread_local std::string g_piece;  // the bytes of one picture write
+thread_local PictureInForce t_picture;
+thread_local std::string t_piece;  // the bytes of one picture write
 
 void WriteValue(Wide value, int mode, Ending ending, std::source_location where) {
-  if (!g_picture.set) Fail(5, Detail(Service::kPicture, 5), where);  // no picture in force
-  PictureInForce& in_force = g_picture;
+  if (!t_picture.set) Fail(5, Detail(Service::kPicture, 5), where);  // no picture in force
+  PictureInForce& in_force = t_picture;
   if (!IsOpen(in_force.file_number)) Fail(57, Detail(Service::kPicture, 6), where);
   if (!IsOpenForWriting(in_force.file_number)) Fail(51, Detail(Service::kPicture, 7), where);
   const int column = Column(in_force.file_number);
@@ -48,21 +48,21 @@ void WriteValue(Wide value, int mode, Ending ending, std::source_location where)
     }
   }
   std::size_t next = 0;
-  g_piece.clear();
+  t_piece.clear();
   try {
-    next = AppendPictureValue(in_force.text, in_force.position, column, value, mode, where, g_piece);
+    next = AppendPictureValue(in_force.text, in_force.position, column, value, mode, where, t_piece);
     if (ending == Ending::kLineEnd) {
-      g_piece += "\r\n";
+      t_piece += "\r\n";
     } else if (ending == Ending::kZone) {
       // Not used with pictures by the program; blanks to the next 14-column zone.
-      const int end = column + static_cast<int>(g_piece.size());
-      g_piece.append(static_cast<std::size_t>(14 - end % 14), ' ');
+      const int end = column + static_cast<int>(t_piece.size());
+      t_piece.append(static_cast<std::size_t>(14 - end % 14), ' ');
     }
   } catch (const std::bad_alloc&) {
     Fail(7, Detail(Service::kPicture, 10), where);
   }
   in_force.position = next;
-  WriteBytes(in_force.file_number, g_piece);
+  WriteBytes(in_force.file_number, t_piece);
 }
 
 }  // namespace
@@ -71,15 +71,15 @@ void SetPicture(int file_number, std::string_view picture, std::source_location 
   if (file_number < 1 || file_number > 255) Fail(50, Detail(Service::kPicture, 8), where);
   if (!IsOpen(file_number)) Fail(57, Detail(Service::kPicture, 9), where);
   try {
-    g_picture.text.assign(picture);
+    t_picture.text.assign(picture);
   } catch (const std::bad_alloc&) {
     // assign leaves the text as it was: the earlier picture stays in force.
     Fail(7, Detail(Service::kPicture, 11), where);
   }
-  g_picture.set = true;
-  g_picture.file_number = file_number;
-  g_picture.position = 0;
-  g_picture.whole = ParseWholeFieldPicture(picture, g_picture.field);
+  t_picture.set = true;
+  t_picture.file_number = file_number;
+  t_picture.position = 0;
+  t_picture.whole = ParseWholeFieldPicture(picture, t_picture.field);
 }
 
 void WritePictureSingle(float value, Ending ending, std::source_location where) {
@@ -91,6 +91,6 @@ void WritePictureWide(Wide value, Ending ending, std::source_location where) {
   WriteValue(Checked(value, where), 15, ending, where);
 }
 
-void ReleasePicture() { g_picture.set = false; }
+void ReleasePicture() { t_picture.set = false; }
 
 }  // namespace qv

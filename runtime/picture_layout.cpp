@@ -219,7 +219,7 @@ class WholeFieldCache {
 };
 
 // One per thread: threads formatting lines at once never share a slot.
-thread_local WholeFieldCache g_whole_fields;
+thread_local WholeFieldCache t_whole_fields;
 
 // Room for the digits of one field: on the stack for the usual field, from
 // the heap for a picture that asks for very many.
@@ -430,7 +430,7 @@ std::size_t AppendField(const Field& field, Wide rounded, int mode, std::string&
 }  // namespace
 
 bool ParseWholeFieldPicture(std::string_view picture, PictureField& field) {
-  const Field* whole = g_whole_fields.Find(picture);
+  const Field* whole = t_whole_fields.Find(picture);
   if (whole) field = *whole;
   return whole != nullptr;
 }
@@ -446,7 +446,7 @@ int FormatPictureField(const PictureField& field, Wide value, int mode, std::sou
 std::size_t AppendPictureValue(std::string_view picture, std::size_t from, int column, Wide value,
                                int mode, std::source_location where, std::string& out) {
   if (from == 0) {
-    if (const Field* whole = g_whole_fields.Find(picture)) {
+    if (const Field* whole = t_whole_fields.Find(picture)) {
       AppendField(*whole, RoundToMode(value, mode, where), mode, out);
       return 0;
     }

@@ -237,8 +237,8 @@ TEST(GregorianCalendar, DaysFromCivilTable) {
     long long year;
     int month;
     long long days;
-  } cases[] = {{1970, 1, 0},           {2000, 1, 10957},   {2000, 3, 11017},   {1900, 3, -25508},
-               {1600, 2, -135109},     {1, 1, -719162},    {2100, 3, 47541},   {9999, 12, 2932866}};
+  } cases[] = {{1970, 1, 0},       {2000, 1, 10957}, {2000, 3, 11017}, {1900, 3, -25508},
+               {1600, 2, -135109}, {1, 1, -719162},  {2100, 3, 47541}, {9999, 12, 2932866}};
   for (const Case& c : cases) {
     EXPECT_EQ(DaysFromCivil(c.year, c.month), c.days) << c.year << "/" << c.month;
     int year = 0, month = 0, day = 0;
