@@ -22,8 +22,15 @@ constexpr const char* kHelp =
     "  --help     display this help and exit\n"
     "  --version  output version information and exit\n"
     "\n"
-    "Exit status: 0 every action ran; 2 bad usage, an action file that cannot be\n"
-    "read or a refused action; 3 the ALERT message; 4 a run-time error.\n"
+    "Exit status:\n"
+    "  0        every action ran\n"
+    "  1        a failure of the system the program cannot go on from (no memory)\n"
+    "  2        bad usage, an action file that cannot be read, a refused action, or\n"
+    "           standard output that cannot be written\n"
+    "  3        the ALERT message: the output file exists\n"
+    "  4        a run-time error\n"
+    "  128 + n  stopped by signal n during an output run (130 for Ctrl+C)\n"
+    "\n"
     "The action file's lines are described in quorvel-batch(1).\n";
 
 // At most this many bad lines are listed; the rest are counted.

@@ -25,7 +25,13 @@ constexpr const char* kHelp =
     "\n"
     "The window needs a display (DISPLAY or WAYLAND_DISPLAY, or a Qt platform\n"
     "chosen with QT_QPA_PLATFORM).  quorvel-batch plays the same inputs from an\n"
-    "action file without a window.\n";
+    "action file without a window.\n"
+    "\n"
+    "Exit status:\n"
+    "  0        the window was closed, also after a run-time error was reported\n"
+    "  1        no display, the window cannot be opened, or standard output cannot\n"
+    "           be written\n"
+    "  128 + n  stopped by signal n during an output run (130 for Ctrl+C)\n";
 
 bool IsSet(const std::optional<std::string>& value) { return value && !value->empty(); }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built programs at their edges, as a shell sees them:
 #   command_line_test.sh QUORVEL QUORVEL-BATCH EXAMPLES-FOLDER
-# --help and --version on standard output with exit 0; the window program
+# --help and --version on standard output with exit 0, every exit code in
+# --help, the usage line also on bad usage; the window program
 # without a display ends with one line and exit 1; quorvel-batch reads "-",
 # refuses what is no action file with exit 2 and reports a failed write.
 set -uo pipefail
@@ -35,6 +36,23 @@ for program in "$quorvel" "$batch"; do
   code=$?
   [[ $code != 0 ]] && grep -q 'cannot write standard output' err || fail "$name --version >/dev/full: exit $code"
 done
+
+# Every --help lists every exit code the program has, one a line.
+help_codes() {
+  local program=$1
+  shift
+  "$program" --help >out 2>/dev/null
+  for code in "$@"; do
+    grep -Eq "^  $code  " out || fail "$(basename "$program") --help does not list exit code $code"
+  done
+}
+help_codes "$quorvel" 0 1 '128 \+ n'
+help_codes "$batch" 0 1 2 3 4 '128 \+ n'
+
+# Bad usage of quorvel-batch: what is wrong, the usage line, where to look; exit 2.
+expect 2 '' "quorvel-batch: unknown option --nonesuch"$'\n'"Usage: quorvel-batch \[--dump\] ACTION-FILE"$'\n'"Try 'quorvel-batch --help' for more information\." \
+  "$batch" --nonesuch
+expect 2 '' "quorvel-batch: no action file"$'\n'"Usage: quorvel-batch .*" "$batch"
 
 # No display: one line, exit 1, no core dump; also for a display that is not
 # there and for a platform plugin that does not exist.
