@@ -1,9 +1,11 @@
 // docs/ARCHITECTURE.md against the code: its glossary of controls names every
 // control of the control table exactly once, and nothing else; every place it
-// gives as `file:line` (`what`) still holds what it says.
+// gives as `file:line` (`what`) still holds what it says; it names every test
+// file and every benchmark.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -136,6 +138,26 @@ TEST(ArchitectureDocument, PlacesStillHoldWhatTheySay) {
         << text << " should hold \"" << what << "\" but is: " << line;
   }
   EXPECT_GE(places, 20);
+}
+
+// Every tests/**/*_test.* and every file of bench/ appears in the document
+// as `path` (the map of the tests names each once with what it guards).
+TEST(ArchitectureDocument, NamesEveryTestFileAndBenchmark) {
+  namespace fs = std::filesystem;
+  const std::string document = Document();
+  ASSERT_FALSE(document.empty()) << "docs/ARCHITECTURE.md not found";
+  const fs::path source(QUORVEL_SOURCE_DIR);
+  std::set<std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source / "tests"))
+    if (entry.is_regular_file() && entry.path().stem().string().ends_with("_test"))
+      files.insert(entry.path().lexically_relative(source).generic_string());
+  for (const fs::directory_entry& entry : fs::directory_iterator(source / "bench"))
+    if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(source).generic_string());
+  EXPECT_GE(files.size(), 30u) << "the test files were not found under " << source;
+  std::string missing;
+  for (const std::string& file : files)
+    if (document.find("`" + file + "`") == std::string::npos) missing += " " + file;
+  EXPECT_TRUE(missing.empty()) << "not named in docs/ARCHITECTURE.md:" << missing;
 }
 
 }  // namespace
