@@ -78,16 +78,16 @@ void COMBO1_CHANGE(Form& form) { Relabel(form); }
 void EDIT33_CHANGE(Form& form) { Relabel(form); }
 void EDIT21_CHANGE(Form& form) { Relabel(form); }
 
-// "the Next Date": rows move up (row 1 takes row 2, then 2 takes 3, then 3
-// takes 4, so each row is read before it is overwritten), row 4 is emptied for
-// the new Third Date, and the Date moves forward by one interval.
+// "the Next Date": rows move up (row 0, the Previous Date, takes row 1, then 1
+// takes 2, then 2 takes 3, so each row is read before it is overwritten), row 3
+// is emptied for the new Third Date, and the Date moves forward by one interval.
 void BUTTON1_ON(Form& form) {
   for (int row = 0; row + 1 < kTabulatedRows; ++row) CopyRow(form, row + 1, row);
   EmptyRow(form, kTabulatedRows - 1);
   StepDate(form, true);
 }
 
-// "the Previous Date": rows move down (4 takes 3, 3 takes 2, 2 takes 1), row 1
+// "the Previous Date": rows move down (3 takes 2, 2 takes 1, 1 takes 0), row 0
 // is emptied for the new Previous Date, and the Date moves back one interval.
 void BUTTON2_ON(Form& form) {
   for (int row = kTabulatedRows - 1; row > 0; --row) CopyRow(form, row - 1, row);
