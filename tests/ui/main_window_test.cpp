@@ -229,6 +229,7 @@ class MainWindowTest : public QObject {
     QVERIFY(g_events.empty());
     QVERIFY(window->queue().empty());
     // Expected values: the texts of the control table and of start-up, the window's first state.
+    // clang-format off
     const std::pair<const char*, const char*> texts[] = {
         {"TEXT1", "UTC 0h, the Previous Date"}, {"TEXT2", "UTC 0h, the Date"},
         {"TEXT3", "UTC 0h, the Next Date"}, {"TEXT4", "UTC 0h, the Third Date"},
@@ -237,6 +238,7 @@ class MainWindowTest : public QObject {
         {"EDIT33", "31"}, {"EDIT30", "+9"}, {"EDIT31", "00"}, {"EDIT23", "+135"},
         {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"}, {"EDIT27", "0"},
         {"EDIT29", ""}, {"EDIT28", ""}};
+    // clang-format on
     for (const auto& [name, text] : texts) QCOMPARE(window->Text(name), std::string(text));
     for (const char* on : {"RADIO1", "RADIO6", "RADIO8", "CHECK1", "CHECK2"})
       QVERIFY2(window->State(on) == 1.0f, on);
