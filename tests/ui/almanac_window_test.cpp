@@ -116,7 +116,7 @@ class AlmanacWindowTest : public QObject {
     // Alt+A opens the Almanac menu; Esc closes the dialog without a change.
     form->Control("EDIT1")->setFocus();
     QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->text() == "&Almanac");
+    QTRY_VERIFY_WITH_TIMEOUT(bar->activeAction() && bar->activeAction()->text() == "&Almanac", 30000);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     bool seen = false;

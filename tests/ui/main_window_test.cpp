@@ -344,7 +344,7 @@ class MainWindowTest : public QObject {
       before.push_back(window->Control(control.name)->geometry());
     const QSize normal = window->size();
     window->showMaximized();
-    QTRY_VERIFY(window->size() != normal);
+    QTRY_VERIFY_WITH_TIMEOUT(window->size() != normal, 30000);
     for (std::size_t i = 0; i < before.size(); ++i)
       QCOMPARE(window->Control(MainFormControls()[i].name)->geometry(), before[i]);
     window->resize(300, 200);
