@@ -135,14 +135,18 @@ std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text
   };
   const std::vector<std::string_view> words = Words(text);
   if (words.size() != 2 && words.size() != 4)
-    return fail("a star's coordinates are a right ascension and a declination, then both proper motions or none");
+    return fail(
+        "a star's coordinates are a right ascension and a declination, then both proper motions or "
+        "none");
   bool negative = false, signed_text = false;
   const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
   if (!ra || signed_text || *ra >= 24)
-    return fail("right ascension \"" + std::string(words[0]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+    return fail("right ascension \"" + std::string(words[0]) +
+                "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
   const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
   if (!dec || *dec > 90)
-    return fail("declination \"" + std::string(words[1]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+    return fail("declination \"" + std::string(words[1]) +
+                "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
   almanac::CatalogueStar star;
   star.ra_hours = *ra;
   star.dec_degrees = negative ? -*dec : *dec;
@@ -169,8 +173,9 @@ std::string DescribeBody(const FillBody& body) {
       const double dec_s = std::abs(body.star.dec_degrees) * 3600;
       std::snprintf(text, sizeof text, "the star at %dh%02dm%04.1fs %c%d\xC2\xB0%02d'%02.0f\"",
                     static_cast<int>(ra_s / 3600), static_cast<int>(std::fmod(ra_s, 3600) / 60),
-                    std::fmod(ra_s, 60), body.star.dec_degrees < 0 ? '-' : '+', static_cast<int>(dec_s / 3600),
-                    static_cast<int>(std::fmod(dec_s, 3600) / 60), std::floor(std::fmod(dec_s, 60)));
+                    std::fmod(ra_s, 60), body.star.dec_degrees < 0 ? '-' : '+',
+                    static_cast<int>(dec_s / 3600), static_cast<int>(std::fmod(dec_s, 3600) / 60),
+                    std::floor(std::fmod(dec_s, 60)));
       return text;
     }
   }
@@ -232,13 +237,15 @@ std::optional<std::string> PlanDates(const Form& form, FillPlan& plan, bool& day
       // then the days after it (a day beyond the month's end runs into the
       // next, as the program's day number counts it).
       const int m = static_cast<int>(month) + 1;
-      const long long days = DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
+      const long long days =
+          DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
       CivilFromDays(days, date.year, date.month, date.day);
       // The output run's day number of the Date (1 on 2000 January 1) feeds
       // its sidereal time; outside 1900 March 1 .. 2100 February 28 it is a
       // day off the Gregorian count for every century year passed.
       if (row == kDateRow)
-        day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
+        day_count_off =
+            static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
       if (m == 2 && day == 29 && !GregorianLeapYear(static_cast<long long>(year)))
         return ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
                std::to_string(static_cast<long long>(year)) +
@@ -268,21 +275,25 @@ std::optional<std::string> PlanRows(const FillBody& body, bool star, FillPlan& p
     if (star && row != kDateRow) continue;
     const FillDate& date = plan.dates[row];
     std::string why;
-    const std::optional<double> jd_tt = almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
+    const std::optional<double> jd_tt =
+        almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
     if (!jd_tt) return ShortLabel(date.label) + ": " + why;
     const almanac::PlaceResult place = PlaceOf(body, *jd_tt);
     if (!place.place) return ShortLabel(date.label) + ": " + place.error;
-    if (place.place->analytic) analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
+    if (place.place->analytic)
+      analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
     std::optional<double> distance;
     if (!star)
-      distance = body.kind == FillBody::Kind::kMoon ? place.place->distance_au * almanac::kKilometresPerAu
-                                                     : place.place->distance_au;
+      distance = body.kind == FillBody::Kind::kMoon
+                     ? place.place->distance_au * almanac::kKilometresPerAu
+                     : place.place->distance_au;
     plan.rows[row] = FormatRow(place.place->ra_hours, place.place->dec_degrees, distance);
   }
   if (!analytic_dates.empty())
-    plan.note = "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
-                " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
-                "a few \" for the Moon).";
+    plan.note =
+        "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
+        " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
+        "a few \" for the Moon).";
   return std::nullopt;
 }
 
@@ -292,7 +303,8 @@ std::optional<std::string> PlanBoxes(const Form& form, const FillBody& body, boo
   for (int row = 0; row < kTabulatedRows; ++row) {
     if (!plan.rows[row]) continue;
     const RowTexts& r = *plan.rows[row];
-    const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes, &r.distance};
+    const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes,
+                                  &r.distance};
     for (int column = 0; column < (star ? 4 : kTabulatedColumns); ++column)
       plan.boxes.emplace_back(TabulatedBox(row, column), *texts[column]);
   }

@@ -34,6 +34,7 @@ TEST(DegreesMinutesTest, ConversionTable) {
   };
   // Expected values: worked examples (139.7675, 35.6811, 139.7), the others by hand from the rule:
   // singles, then the cut of the wide minutes text.
+  // clang-format off
   const std::vector<Case> cases = {
       {"139.7675", "+139", "46.0"}, {"35.6811", "+35", "40.8"}, {"139.7", "+139", "41.9"},
       {"35.5", "+35", "30"},        {"135", "+135", "0"},       {"-122.4194", "-122", "25.1"},
@@ -43,6 +44,7 @@ TEST(DegreesMinutesTest, ConversionTable) {
       // from the fixed layout, so that they keep their size.
       {"-1.0001", "-1", ".006"},    {"-0.0001", "-0", ".005"},    {"35.001", "+35", ".059"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const DegreesMinutesText text = DegreesMinutesFromField(c.field);
     EXPECT_EQ(text.degrees, c.degrees) << "field " << c.field;
@@ -81,9 +83,11 @@ TEST(DegreesMinutesTest, SignRuleReadsTheValueBack) {
 
 // The lines of the worked example file, without their CR LF.
 // Expected values: the worked example's location file, verbatim.
+// clang-format off
 const std::vector<std::string> kExampleLines = {
     "0,0", "0,0", "0,0", "Home,139.7675,35.6811", "-,-", "+9,00", "-,0,-", "-,-",
     "Roof terrace, north-west corner", "-", "-", "-", "-", "0", "40"};
+// clang-format on
 
 class LocationTest : public ::testing::Test {
  protected:
@@ -108,16 +112,16 @@ class LocationTest : public ::testing::Test {
 
   std::map<std::string, std::string> Boxes() const {
     std::map<std::string, std::string> texts;
-    for (const char* name : {"EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT28", "EDIT30", "EDIT31"})
+    for (const char* name :
+         {"EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT28", "EDIT30", "EDIT31"})
       texts[name] = form.Text(name);
     return texts;
   }
 
   // The boxes after loading the worked example, with the altitude given.
   static std::map<std::string, std::string> ExampleBoxes(const std::string& altitude) {
-    return {{"EDIT23", "+139"}, {"EDIT24", "46.0"},
-            {"EDIT25", "+35"},  {"EDIT26", "40.8"},
-            {"EDIT27", altitude}, {"EDIT28", "Roof terrace, north-west corner"},
+    return {{"EDIT23", "+139"}, {"EDIT24", "46.0"},   {"EDIT25", "+35"},
+            {"EDIT26", "40.8"}, {"EDIT27", altitude}, {"EDIT28", "Roof terrace, north-west corner"},
             {"EDIT30", "+9"},   {"EDIT31", "00"}};
   }
 
@@ -233,7 +237,10 @@ TEST_F(LocationTest, MalformedFilesEndInTheirErrors) {
   // from the loader's rules.
   const std::vector<Case> cases = {
       {"ends after line 11", {kExampleLines.begin(), kExampleLines.begin() + 11}, 54, after_comment},
-      {"ends after line 5", {kExampleLines.begin(), kExampleLines.begin() + 5}, 54, [&] {
+      {"ends after line 5",
+       {kExampleLines.begin(), kExampleLines.begin() + 5},
+       54,
+       [&] {
          auto b = after_zone;
          b["EDIT30"] = before.at("EDIT30");
          b["EDIT31"] = before.at("EDIT31");

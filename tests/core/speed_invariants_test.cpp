@@ -56,11 +56,13 @@ class SpeedInvariantsTest : public ::testing::Test {
 // more than one field.  More distinct pictures than the cache has slots are
 // cycled, so entries are replaced and found again.
 TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
+  // clang-format off
   const char* fixed[] = {"##",         "+###.##",   "+##.##",     "##.##",     "#.###",
                             "###.##",     "######",    "**#.#",      "#,###.#",   "##.##-",
                             "+.##^^^^",   "##.#^^^^^", "\\\\##.#",   "###",       ".###",
                             "##############", "################", "#################",
                             "########.##", "########.#+",  "+#######.##"};
+  // clang-format on
   std::vector<std::string> pictures(std::begin(fixed), std::end(fixed));
   for (int width = 1; width <= 12; ++width) {
     pictures.push_back(std::string(static_cast<std::size_t>(width), '#'));
@@ -69,8 +71,8 @@ TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
   }
   // Expected values: this model's own general picture layout (the plain path), computed here for
   // each value.
-  const double values[] = {0, 5.05, -0.04, 123.456, -1234.5, 83.84, 0.1, 9.995, 1e-7, 123456789,
-                           -0.0, 99.995, 3.19};
+  const double values[] = {0,     5.05, -0.04,     123.456, -1234.5, 83.84, 0.1,
+                           9.995, 1e-7, 123456789, -0.0,    99.995,  3.19};
   const std::string path = Path("pictures.txt");
   OpenForOutput(path, 1);
   std::string expected;
@@ -166,8 +168,10 @@ Normalised PlainNormalise(Wide v) {
 
 TEST_F(SpeedInvariantsTest, NormaliseSkipsOnlyEntriesThatCannotApply) {
   // Expected values: PlainNormalise above, which tests every table entry in turn.
+  // clang-format off
   std::vector<Wide> values = {0.1L, 1e-1L, 10, 1e1L, 1e2L, 1e16L, 1e256L, 1e-256L, 2, 9.99L,
                               0x1p-16445L /* smallest subnormal */, 0x1p-16382L, 1e4000L};
+  // clang-format on
   for (int p = -4900; p <= 4900; p += 7) {
     const Wide power = std::pow(10.0L, static_cast<Wide>(p));
     values.push_back(power);
@@ -218,10 +222,11 @@ bool SameBits(Wide x, Wide y) {
 TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
   // Expected values: independent reference: the C library's truncl and floorl in the same rounding
   // mode.
-  const Wide values[] = {0.3L,  -0.3L, 0.5L,  -0.5L,  0.7L,    -0.7L,   1,        -1,
-                         1.5L,  -1.5L, 2.5L,  -2.5L,  12.0L,   11.999L, -11.999L, 1e9L,
-                         2147483646.5L, -2147483647.5L, 0x1p62L - 0.5L, -0x1p62L + 0.5L,
-                         0x1p62L, 0x1p63L + 2, -0x1p64L, 1e30L, -0.0L};
+  const Wide values[] = {
+      0.3L,        -0.3L,    0.5L,          -0.5L,          0.7L,           -0.7L,           1,
+      -1,          1.5L,     -1.5L,         2.5L,           -2.5L,          12.0L,           11.999L,
+      -11.999L,    1e9L,     2147483646.5L, -2147483647.5L, 0x1p62L - 0.5L, -0x1p62L + 0.5L, 0x1p62L,
+      0x1p63L + 2, -0x1p64L, 1e30L,         -0.0L};
   const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
   for (int mode : modes) {
     for (Wide v : values) {
@@ -248,8 +253,8 @@ TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
   std::uniform_real_distribution<double> base(-50, 50);
   std::uniform_real_distribution<double> power(-40, 40);
   // Expected values: the plain sequence of the power function with truncl, bit for bit.
-  std::vector<std::pair<Wide, Wide>> cases = {{1, -3}, {1, 3}, {2, -0.5L}, {0.5L, 70000}, {10, 4000},
-                                              {-2, 3}, {-2, 2}, {3, 1e-30L}};
+  std::vector<std::pair<Wide, Wide>> cases = {{1, -3},    {1, 3},  {2, -0.5L}, {0.5L, 70000},
+                                              {10, 4000}, {-2, 3}, {-2, 2},    {3, 1e-30L}};
   for (int k = 0; k < 5000; ++k) {
     cases.push_back({base(random), std::round(power(random))});
     cases.push_back({std::fabs(base(random)), power(random)});

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QtMath>
 
 #include <memory>
@@ -30,6 +29,7 @@
 #include "runtime/error_report.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
 
 using namespace qv;
@@ -45,7 +45,9 @@ void ProbeInterval(Form& form) {
 void ProbeMonth(Form& form) { g_events.push_back("COMBO1_CHANGE " + form.Text("COMBO1")); }
 void ProbeStep(Form& form) { g_events.push_back("COMBO2_CHANGE " + form.Text("COMBO2")); }
 void ProbeNextDate(Form&) { g_events.push_back("BUTTON1_ON"); }
-void ProbeCheck(Form& form) { g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1")))); }
+void ProbeCheck(Form& form) {
+  g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1"))));
+}
 
 void FailsWithDivisionByZero(Form&) { Fail(11); }
 
@@ -64,40 +66,13 @@ const std::vector<ProcedureEntry>& ProbeTable() {
   return table;
 }
 
-// Closes any modal dialog that appears and remembers it, so that an
-// unexpected dialog fails the test instead of hanging it.
-class ModalGuard : public QObject {
- public:
-  struct Seen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-  };
-  QList<Seen> seen;
-
-  ModalGuard() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      Seen s{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        s.text = box->text();
-        s.icon = box->icon();
-        s.buttons = box->standardButtons();
-      }
-      seen.push_back(s);
-      if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-      else
-        modal->close();
-    });
-    timer_.start(50);
-  }
-
- private:
-  QTimer timer_;
-};
+// Answers any modal widget that appears as a user dismisses it (Enter on a
+// message box, Esc on a dialog) and remembers it, so that an unexpected
+// dialog fails the test instead of hanging it.
+testing::Reply Dismiss(QWidget* modal) {
+  return qobject_cast<QMessageBox*>(modal) ? testing::Reply::Key(Qt::Key_Return)
+                                           : testing::Reply::Cancel();
+}
 
 QString Name(QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
 
@@ -108,7 +83,7 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<QtMainWindow> window;
-  std::unique_ptr<ModalGuard> guard;
+  std::unique_ptr<testing::DialogAnswer> guard;
 
   template <class T>
   T* W(const char* name) {
@@ -135,8 +110,8 @@ class MainWindowTest : public QObject {
     return chain;
   }
   QStringList DataBlock() {
-    QStringList names{"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53", "TEXT1",
-                      "TEXT3",   "TEXT4",   "TEXT7",  "EDIT21", "EDIT34"};
+    QStringList names{"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53",
+                      "TEXT1",   "TEXT3",   "TEXT4",  "TEXT7",  "EDIT21", "EDIT34"};
     for (int n = 8; n <= 12; ++n) names << QString("TEXT%1").arg(n);
     for (int n = 17; n <= 27; ++n) names << QString("TEXT%1").arg(n);
     for (int n = 1; n <= 20; ++n)
@@ -147,7 +122,7 @@ class MainWindowTest : public QObject {
  private slots:
   void init() {
     g_events.clear();
-    guard = std::make_unique<ModalGuard>();
+    guard = std::make_unique<testing::DialogAnswer>(Dismiss);
     window = std::make_unique<QtMainWindow>(ProbeTable());
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -159,7 +134,8 @@ class MainWindowTest : public QObject {
   void cleanup() {
     window.reset();
     QStringList titles;
-    for (const ModalGuard::Seen& s : guard->seen) titles << s.title + ": " + s.text;
+    for (const testing::DialogAnswer::Seen& s : guard->seen()) titles << s.title + ": " + s.text;
+    titles << guard->failures();
     guard.reset();
     QVERIFY2(titles.isEmpty(), qPrintable("unexpected modal dialog: " + titles.join("; ")));
   }
@@ -167,27 +143,27 @@ class MainWindowTest : public QObject {
   void theGuardFailsOnAModalDialogInsteadOfHanging() {
     window->platform().ShowMessage("quorvel.EXE", "\r\nm.cpp [745行]:エラー[11]", MessageIcon::kWarning,
                                    true);
-    window->platform().ShowMessage("ALERT", "The file with same name exists.",
-                                   MessageIcon::kExclamation, false);
-    QCOMPARE(guard->seen.size(), 2);
-    QCOMPARE(guard->seen[0].title, QString("quorvel.EXE"));
-    QCOMPARE(guard->seen[0].text, QString("\r\nm.cpp [745行]:エラー[11]"));
-    QCOMPARE(guard->seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(guard->seen[0].buttons, QMessageBox::Ok | QMessageBox::Help);
-    QCOMPARE(guard->seen[1].title, QString("ALERT"));
-    QCOMPARE(guard->seen[1].icon, QMessageBox::Warning);
-    QCOMPARE(guard->seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    guard->seen.clear();  // both were expected
+    window->platform().ShowMessage("ALERT", "The file with same name exists.", MessageIcon::kExclamation,
+                                   false);
+    QCOMPARE(guard->seen().size(), 2);
+    QCOMPARE(guard->seen()[0].title, QString("quorvel.EXE"));
+    QCOMPARE(guard->seen()[0].text, QString("\r\nm.cpp [745行]:エラー[11]"));
+    QCOMPARE(guard->seen()[0].icon, QMessageBox::Warning);
+    QCOMPARE(guard->seen()[0].buttons, QMessageBox::Ok | QMessageBox::Help);
+    QCOMPARE(guard->seen()[1].title, QString("ALERT"));
+    QCOMPARE(guard->seen()[1].icon, QMessageBox::Warning);
+    QCOMPARE(guard->seen()[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    guard->ClearSeen();  // both were expected
 
     // A file dialog that is cancelled returns the cancel marker.
     FileDialogOptions open{"Load Location File", "*.ini", "Location Data(*.ini)", "*.ini", true, false};
     QCOMPARE(window->platform().OpenFileDialog(open), kCancelMarker);
     FileDialogOptions save{"Output File", "star1231.txt", "Output file(*.*)", "*.*", false, true};
     QCOMPARE(window->platform().SaveFileDialog(save), kCancelMarker);
-    QCOMPARE(guard->seen.size(), 2);
-    QCOMPARE(guard->seen[0].title, QString("Load Location File"));
-    QCOMPARE(guard->seen[1].title, QString("Output File"));
-    guard->seen.clear();
+    QCOMPARE(guard->seen().size(), 2);
+    QCOMPARE(guard->seen()[0].title, QString("Load Location File"));
+    QCOMPARE(guard->seen()[1].title, QString("Output File"));
+    guard->ClearSeen();
   }
 
   void holdsTheControlsOfTheTable() {
@@ -215,8 +191,8 @@ class MainWindowTest : public QObject {
       const QString what = QString("%1 at %2 dpi").arg(control.name).arg(window->logicalDpiX());
       QCOMPARE(w->parentWidget(), window.get());
       QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(what));
-      const QRect expected(qRound(control.left * px), qRound(control.top * px), qRound(control.width * px),
-                           qRound(control.height * px));
+      const QRect expected(qRound(control.left * px), qRound(control.top * px),
+                           qRound(control.width * px), qRound(control.height * px));
       if (control.kind == ControlKind::kDropDownList) {
         QCOMPARE(w->geometry().topLeft(), expected.topLeft());
         QCOMPARE(w->width(), expected.width());
@@ -256,6 +232,7 @@ class MainWindowTest : public QObject {
     QVERIFY(g_events.empty());
     QVERIFY(window->queue().empty());
     // Expected values: the texts of the control table and of start-up, the window's first state.
+    // clang-format off
     const std::pair<const char*, const char*> texts[] = {
         {"TEXT1", "UTC 0h, the Previous Date"}, {"TEXT2", "UTC 0h, the Date"},
         {"TEXT3", "UTC 0h, the Next Date"}, {"TEXT4", "UTC 0h, the Third Date"},
@@ -264,6 +241,7 @@ class MainWindowTest : public QObject {
         {"EDIT33", "31"}, {"EDIT30", "+9"}, {"EDIT31", "00"}, {"EDIT23", "+135"},
         {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"}, {"EDIT27", "0"},
         {"EDIT29", ""}, {"EDIT28", ""}};
+    // clang-format on
     for (const auto& [name, text] : texts) QCOMPARE(window->Text(name), std::string(text));
     for (const char* on : {"RADIO1", "RADIO6", "RADIO8", "CHECK1", "CHECK2"})
       QVERIFY2(window->State(on) == 1.0f, on);
@@ -279,9 +257,9 @@ class MainWindowTest : public QObject {
   }
 
   void tabRunsInOrderOverEachRadioButtonAndSkipsLabelsAndDisabledControls() {
-    QCOMPARE(TabChain("COMBO1", 11), QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4",
-                                                   "RADIO5", "RADIO6", "RADIO8", "RADIO9",
-                                                   "RADIO10", "EDIT1"}));
+    QCOMPARE(TabChain("COMBO1", 11),
+             QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4", "RADIO5", "RADIO6", "RADIO8",
+                          "RADIO9", "RADIO10", "EDIT1"}));
     // The whole chain: every control that is no label, in Order, then round again.
     QStringList expected;
     for (const ControlEntry* control : MainFormControlsInOrder())
@@ -308,15 +286,28 @@ class MainWindowTest : public QObject {
     // by hand to the keys.
     const Case cases[] = {
         // digits only: letters and signs refused
-        {"EDIT1", "a-1x2", "12"}, {"EDIT6", "-5", "5"}, {"EDIT11", "+7", "7"}, {"EDIT16", "e3", "3"},
-        {"EDIT21", "-1", "1"}, {"EDIT31", "x30", "30"}, {"EDIT33", "-2", "2"},
+        {"EDIT1", "a-1x2", "12"},
+        {"EDIT6", "-5", "5"},
+        {"EDIT11", "+7", "7"},
+        {"EDIT16", "e3", "3"},
+        {"EDIT21", "-1", "1"},
+        {"EDIT31", "x30", "30"},
+        {"EDIT33", "-2", "2"},
         // a sign is accepted
-        {"EDIT3", "-12", "-12"}, {"EDIT8", "+05", "+05"}, {"EDIT13", "-1", "-1"},
-        {"EDIT18", "-89", "-89"}, {"EDIT30", "-10", "-10"}, {"EDIT23", "-135", "-135"},
+        {"EDIT3", "-12", "-12"},
+        {"EDIT8", "+05", "+05"},
+        {"EDIT13", "-1", "-1"},
+        {"EDIT18", "-89", "-89"},
+        {"EDIT30", "-10", "-10"},
+        {"EDIT23", "-135", "-135"},
         // limits
-        {"EDIT32", "123456", "12345"}, {"EDIT33", "123", "12"}, {"EDIT3", "-1234", "-12"},
-        {"EDIT34", "1234567890", "12345678"}, {"EDIT27", "12345678", "1234567"},
-        {"EDIT25", QString(40, '7'), QString(40, '7')}, {"EDIT29", QString(130, 'f'), QString(128, 'f')},
+        {"EDIT32", "123456", "12345"},
+        {"EDIT33", "123", "12"},
+        {"EDIT3", "-1234", "-12"},
+        {"EDIT34", "1234567890", "12345678"},
+        {"EDIT27", "12345678", "1234567"},
+        {"EDIT25", QString(40, '7'), QString(40, '7')},
+        {"EDIT29", QString(130, 'f'), QString(128, 'f')},
         {"EDIT28", QString(70, 'c'), QString(64, 'c')},
     };
     for (const Case& c : cases) {
@@ -369,7 +360,7 @@ class MainWindowTest : public QObject {
       before.push_back(window->Control(control.name)->geometry());
     const QSize normal = window->size();
     window->showMaximized();
-    QTRY_VERIFY(window->size() != normal);
+    QTRY_VERIFY_WITH_TIMEOUT(window->size() != normal, 30000);
     for (std::size_t i = 0; i < before.size(); ++i)
       QCOMPARE(window->Control(MainFormControls()[i].name)->geometry(), before[i]);
     window->resize(300, 200);
@@ -432,7 +423,7 @@ class MainWindowTest : public QObject {
   void planetSpacesTheDateLabelsTenDaysApart() {
     QtMainWindow program;
     program.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    QVERIFY(QTest::qWaitForWindowActive(&program));
     StartUp(program);
     QWidget* planet = program.Control("RADIO7");
     QTest::mouseClick(planet, Qt::LeftButton, {}, QPoint(8, planet->height() / 2));
@@ -476,7 +467,8 @@ class MainWindowTest : public QObject {
     refraction->setFocus();
     QTest::keyClick(refraction, Qt::Key_Space);
     QTest::keyClick(refraction, Qt::Key_Return);
-    QCOMPARE(g_events, (std::vector<std::string>{"BUTTON1_ON", "BUTTON1_ON", "CHECK1_ON 0", "CHECK1_ON 1"}));
+    QCOMPARE(g_events,
+             (std::vector<std::string>{"BUTTON1_ON", "BUTTON1_ON", "CHECK1_ON 0", "CHECK1_ON 1"}));
   }
 
   // Every label's text is drawn whole and clear of the other controls: in its
@@ -499,16 +491,16 @@ class MainWindowTest : public QObject {
         {"BUTTON3", EventKind::kOn, FailsWithDivisionByZero}};
     QtMainWindow doomed(failing);
     doomed.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&doomed));
+    QVERIFY(QTest::qWaitForWindowActive(&doomed));
     StartUp(doomed);
     QTest::mouseClick(doomed.Control("BUTTON3"), Qt::LeftButton);
-    QCOMPARE(guard->seen.size(), 1);
-    const ModalGuard::Seen report = guard->seen.front();
-    guard->seen.clear();  // expected
+    QCOMPARE(guard->seen().size(), 1);
+    const testing::DialogAnswer::Seen report = guard->seen().front();
+    guard->ClearSeen();  // expected
     QCOMPARE(report.title, QString("quorvel.EXE"));
-    QVERIFY2(report.text.startsWith("\r\nmain_window_test.cpp [") &&
-                 report.text.contains("行]:エラー[11]"),
-             qPrintable(report.text));
+    QVERIFY2(
+        report.text.startsWith("\r\nmain_window_test.cpp [") && report.text.contains("行]:エラー[11]"),
+        qPrintable(report.text));
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.buttons, QMessageBox::Ok | QMessageBox::Help);
     QVERIFY(doomed.ended());
@@ -540,7 +532,8 @@ class MainWindowTest : public QObject {
       QVERIFY2(spacing >= -0.75, qPrintable(what));
       QVERIFY2(width <= drawn.width(), qPrintable(what));
       const QRect text_area(drawn.left(), drawn.top(), qCeil(width), drawn.height());
-      const QRect beyond(box.right() + 1, box.top(), std::max(0, drawn.right() - box.right()), box.height());
+      const QRect beyond(box.right() + 1, box.top(), std::max(0, drawn.right() - box.right()),
+                         box.height());
       for (std::size_t j = 0; j < boxes.size(); ++j) {
         if (j == i) continue;
         QWidget* other = window->Control(MainFormControls()[j].name);
