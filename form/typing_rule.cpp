@@ -9,18 +9,15 @@ std::size_t CharacterCount(std::string_view utf8) {
   return count;
 }
 
-bool TypeableCharacter(const ControlEntry& box, char32_t c) {
-  if (IsControlCharacter(c)) return false;
-  return !box.digits_only() || (c >= U'0' && c <= U'9');
-}
-
 TypingProblem TypingRefusal(const ControlEntry& box, std::string_view text) {
   // Bytes from 0x80 up belong to characters beyond ASCII: never control
-  // characters nor digits, so judging them byte by byte gives the same answer.
+  // characters nor digits, so judging the text byte by byte gives the answer
+  // for its characters.
   for (unsigned char c : text)
-    if (IsControlCharacter(c)) return TypingProblem::kControlCharacter;
-  for (unsigned char c : text)
-    if (!TypeableCharacter(box, c)) return TypingProblem::kNotADigit;
+    if (c < 0x20 || c == 0x7F) return TypingProblem::kControlCharacter;
+  if (box.digits_only())
+    for (unsigned char c : text)
+      if (c < '0' || c > '9') return TypingProblem::kNotADigit;
   if (CharacterCount(text) > static_cast<std::size_t>(box.typing_limit)) return TypingProblem::kTooLong;
   return TypingProblem::kNone;
 }

@@ -18,15 +18,10 @@ enum class TypingProblem { kNone, kControlCharacter, kNotADigit, kTooLong };
 // Characters of a UTF-8 text: continuation bytes are not counted.
 std::size_t CharacterCount(std::string_view utf8);
 
-// A control character: U+0000 to U+001F and U+007F.
-inline bool IsControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F; }
-
-// Whether `c` may be typed into `box` at all, whatever the length.
-bool TypeableCharacter(const ControlEntry& box, char32_t c);
-
-// Why a user could not type `text` (UTF-8) into `box` as its whole text:
-// a character that TypeableCharacter refuses, then more characters than the
-// typing limit.  kNone when they could.
+// Why a user could not type `text` (UTF-8) into `box` as its whole text: a
+// control character (U+0000 to U+001F, U+007F), then anything but 0 to 9 in a
+// digits-only box, then more characters than the typing limit.  kNone when
+// they could.
 TypingProblem TypingRefusal(const ControlEntry& box, std::string_view text);
 
 }  // namespace qv

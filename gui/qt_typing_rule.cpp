@@ -2,19 +2,18 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <string>
 
 #include "form/typing_rule.h"
 
 namespace qv {
 namespace {
 
-// Characters of `text`: a surrogate pair counts once, as in UTF-8.
-qsizetype Characters(QStringView text) {
-  qsizetype count = 0;
-  for (QChar c : text)
-    if (!c.isLowSurrogate()) ++count;
-  return count;
-}
+// The typing rule reads UTF-8.
+std::string Utf8(QStringView text) { return text.toUtf8().toStdString(); }
+
+// Characters of `text` as the typing rule counts them (a surrogate pair once).
+qsizetype Characters(QStringView text) { return static_cast<qsizetype>(CharacterCount(Utf8(text))); }
 
 }  // namespace
 
@@ -36,8 +35,11 @@ QValidator::State QtTypingRule::validate(QString& input, int& pos) const {
     --prefix;  // an edit starts at a whole character
   const QStringView inserted = QStringView(input).mid(prefix, input.size() - prefix - suffix);
 
-  for (char32_t c : inserted.toUcs4())
-    if (!TypeableCharacter(box_, c)) return Invalid;
+  // The inserted characters by the one typing rule; the length is judged
+  // below, on the whole text, so that a too long insertion can be cut.
+  const TypingProblem problem = TypingRefusal(box_, Utf8(inserted));
+  if (problem == TypingProblem::kControlCharacter || problem == TypingProblem::kNotADigit)
+    return Invalid;
 
   const qsizetype length = Characters(input);
   if (length <= box_.typing_limit || length <= Characters(old)) return Acceptable;

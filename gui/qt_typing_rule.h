@@ -17,8 +17,8 @@ class QtTypingRule : public QValidator {
   // `box`: the control table's entry of the text box.
   QtTypingRule(QLineEdit* edit, const ControlEntry& box);
 
-  // Judges an edit by what it inserts into the previous text: an inserted
-  // character the box refuses (TypeableCharacter) refuses the edit; an edit
+  // Judges an edit by what it inserts into the previous text: inserted text
+  // that TypingRefusal refuses for its characters refuses the edit; an edit
   // that would make the text longer than the limit keeps only as many of the
   // inserted characters as fit (none fits: refused).  An edit that does not
   // lengthen the text is always accepted, so a longer text set by the program
