@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "batch/batch_session.h"
-#include "plot/output_file.h"
+#include "track/output_file.h"
 #include "plot/qt_sky_track_chart.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "form/events.h"
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv {
 

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <optional>
 
-#include "plot/output_file.h"
+#include "track/output_file.h"
 #include "plot/qt_sky_track_chart.h"
-#include "plot/track.h"
+#include "track/track.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"

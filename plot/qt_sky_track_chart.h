@@ -22,8 +22,8 @@
 
 #include <string>
 
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 namespace {
@@ -71,6 +71,40 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
     EXPECT_TRUE(same(s.refraction, c.refraction)) << s.refraction.value;
     EXPECT_TRUE(same(s.distance, c.distance)) << s.distance.value;
     EXPECT_EQ(s.distance_unit, c.distance_unit);
+  }
+}
+
+// One number's text on its own: what is a number, and what only looks like one
+// (an exponent beyond a double, a second point, a "%" without its blank).
+TEST(ReadingOutputFiles, NumberTexts) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  } cases[] = {
+      {" +5.05", true, 5.05},
+      {"-0.04", true, -0.04},
+      {"  .5", true, 0.5},
+      {"3.", true, 3},
+      {"% 1864.07990455627", true, 1864.07990455627},
+      {"%-1234567890.1234567", true, -1234567890.1234567},  // longer than 15 digits
+      {"% 1.23457E+06", true, 1.23457e6},
+      {"% 1D+020", true, 1e20},
+      {"% 1D+999", false, 0},  // beyond a double: no number, not infinity
+      {"% 1D", false, 0},
+      {"%1.5", false, 0},
+      {"1.2.3", false, 0},
+      {"+", false, 0},
+      {"", false, 0},
+      {" 5 ", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Field> field = ParseNumber(c.text);
+    ASSERT_EQ(field.has_value(), c.number);
+    if (field) {
+      EXPECT_DOUBLE_EQ(field->value, c.value);
+    }
   }
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "plot/output_file.h"
+#include "track/output_file.h"
 #include "plot/qt_sky_track_chart.h"
-#include "plot/track.h"
+#include "track/track.h"
 
 using namespace qv::plot;
 

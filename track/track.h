@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/output_file.h"
+#include "track/output_file.h"
 
 namespace qv::plot {
 

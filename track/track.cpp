@@ -1,4 +1,4 @@
-#include "plot/track.h"
+#include "track/track.h"
 
 #include <cmath>
 #include <cstdio>
