@@ -1,22 +1,38 @@
-// quorvel-plot: the picture of an output file, written as PNG or SVG.
+// quorvel-plot: the picture of an output file (PNG, SVG or PDF), its lines as
+// CSV, or its rise, transit and set events as a table.
 //
-//   quorvel-plot [--frame south|normal|equatorial] FILE OUT.png|OUT.svg [--size WxH]
+//   quorvel-plot [OPTION]... FILE OUT.png|OUT.svg|OUT.pdf|OUT.csv
+//   quorvel-plot --events [--csv] [OPTION]... FILE
 //
-// Exit codes: 0 written; 1 FILE cannot be read (FILE:LINE: reason on the
-// error stream) or OUT cannot be written; 2 bad usage.  Needs a
-// QGuiApplication (any platform, offscreen too).
+// Exit codes: 0 done; 1 FILE cannot be read (FILE:LINE: reason on the error
+// stream) or OUT cannot be written; 2 bad usage; 3 FILE cannot have been
+// written in the --frame given.  Needs a QGuiApplication (any platform,
+// offscreen too).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 
 inline constexpr int kPlotOk = 0;
 inline constexpr int kPlotUnreadable = 1;
 inline constexpr int kPlotUsage = 2;
+inline constexpr int kPlotWrongFrame = 3;
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// Why a file cannot have been written in `frame`, or empty when it can:
+// "Equatorial" writes no refraction group; in a zenithal option the body
+// climbs east of the meridian and sinks west of it, so a file whose
+// elevation rises on the west side (by the frame's direction) and falls on
+// the east side on nearly every line is of the other zenithal option (or
+// "Equatorial").
+std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame);
 
 }  // namespace qv::plot

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageSize>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QSvgGenerator>
@@ -707,7 +709,7 @@ QImage RenderChart(const OutputFile& file, Frame frame, QSize size) {
 
 bool IsChartFileName(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == "png" || suffix == "svg";
+  return suffix == "png" || suffix == "svg" || suffix == "pdf";
 }
 
 bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason) {
@@ -750,7 +752,36 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
     }
     return true;
   }
-  reason = "the picture's name must end in .png or .svg";
+  if (suffix == "pdf") {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+      reason = "cannot write: " + out.errorString().toStdString();
+      return false;
+    }
+    {
+      // One page of the picture's size, a pixel to a point, no margins: the
+      // painter draws the same layout as on screen, as vectors.
+      QPdfWriter pdf(&out);
+      pdf.setResolution(72);
+      pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setTitle("Sky track");
+      pdf.setCreator("quorvel-plot");
+      QPainter painter;
+      if (!painter.begin(&pdf)) {
+        reason = "cannot write: the PDF painter did not start";
+        return false;
+      }
+      DrawChart(painter, file, LayoutChart(file, frame, size));
+      painter.end();
+    }
+    if (!out.commit()) {
+      reason = "cannot write: " + out.errorString().toStdString();
+      return false;
+    }
+    return true;
+  }
+  reason = "the picture's name must end in .png, .svg or .pdf";
   return false;
 }
 

@@ -70,11 +70,11 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
 
 QImage RenderChart(const OutputFile& file, Frame frame, QSize size = kDefaultChartSize);
 
-// Writes the picture as PNG or SVG, chosen by the name's ending (".png",
-// ".svg", any case).  False with a reason when the name has neither ending or
-// the file cannot be written.
+// Writes the picture as PNG, SVG or vector PDF, chosen by the name's ending
+// (".png", ".svg", ".pdf", any case).  False with a reason when the name has
+// none of these endings or the file cannot be written.
 bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason);
-// Whether a name ends in ".png" or ".svg".
+// Whether a name ends in ".png", ".svg" or ".pdf".
 bool IsChartFileName(const QString& path);
 
 // Text of a file's bytes in the system's code page (UTF-8 here; bytes that

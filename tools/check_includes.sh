@@ -18,7 +18,7 @@ declare -A may_include=(
   [procedures]="form astro almanac runtime"
   [batch]="procedures form almanac runtime"
   [track]="runtime"
-  [plot]="track runtime"
+  [plot]="track procedures runtime"
   [gui]="plot track procedures form astro almanac runtime"
 )
 # Files that may include Qt headers: the window, and the sky track drawing with
