@@ -210,7 +210,7 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   std::string reason;
   const bool written = EndsWith(output, ".csv")
                            ? SaveLinesCsv(file, frame, calendar, std::filesystem::path(names[1]), reason)
-                           : SaveChart(file, frame, size, output, reason);
+                           : SaveChart(file, frame, size, output, reason, body);
   if (!written) {
     err << names[1] << ": " << reason << '\n';
     return kPlotUnreadable;

@@ -576,26 +576,68 @@ void DrawTimeCurve(QPainter& painter, const OutputFile& file, const ChartLayout&
   draw(QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y + 2), 90);
 }
 
-// Rise and set: a triangle on the horizon and the time.
-void DrawCrossings(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+// A triangle on the horizon pointing up for a rise, down for a set; filled
+// for the centre, an outline for the upper limb.
+void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool filled, const QColor& colour) {
+  const double dir = rise ? -1 : 1;
+  const QPointF triangle[3] = {at + QPointF(0, dir * r), at + QPointF(-r * 0.8, -dir * r * 0.6),
+                               at + QPointF(r * 0.8, -dir * r * 0.6)};
+  painter.setPen(filled ? QPen(Qt::NoPen) : QPen(colour, std::max(1.0, r * 0.25)));
+  painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+  painter.drawPolygon(triangle, 3);
+}
+
+// Every event of the file marked, whether or not its label finds room: rise
+// and set of the centre (a triangle on the horizon and the time) and of the
+// upper limb (an outline), each upper transit (a diamond on the curve), each
+// twilight (a tick at its depth).
+void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
   const QRectF plot = layout.time_plot;
   const double base = BaseSize(layout.size);
   LabelSpace labels;
   painter.setFont(ChartFont(layout, 0.85, true));
   const double r = std::max(4.0, base * 0.45);
-  for (const Crossing& crossing : HorizonCrossings(file.samples)) {
-    const QPointF at = layout.TimePoint(crossing.minutes, 0);
-    const QColor colour = crossing.rise ? kRiseColour : kSetColour;
-    const double dir = crossing.rise ? -1 : 1;  // the triangle points up for a rise
-    const QPointF triangle[3] = {at + QPointF(0, dir * r), at + QPointF(-r * 0.8, -dir * r * 0.6),
-                                 at + QPointF(r * 0.8, -dir * r * 0.6)};
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(triangle, 3);
-    const QString text = QString(crossing.rise ? "rise %1" : "set %1").arg(Clock(crossing.minutes));
+  const EventTable table = FindEvents(file, layout.frame, layout.body);
+  for (const Event& event : table.events) {
+    switch (event.kind) {
+      case EventKind::kLimbRise:
+      case EventKind::kLimbSet: {
+        const bool rise = event.kind == EventKind::kLimbRise;
+        DrawCrossingMark(painter, layout.TimePoint(event.minutes, 0), r * 0.7, rise, false,
+                         rise ? kRiseColour : kSetColour);
+        continue;
+      }
+      case EventKind::kTransit: {
+        const QPointF at = layout.TimePoint(event.minutes, event.elevation);
+        const double d = r * 0.8;
+        const QPointF diamond[4] = {at + QPointF(0, -d), at + QPointF(d, 0), at + QPointF(0, d), at + QPointF(-d, 0)};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kTransitColour);
+        painter.drawPolygon(diamond, 4);
+        continue;
+      }
+      case EventKind::kTwilightBegins:
+      case EventKind::kTwilightEnds: {
+        const QPointF at = layout.TimePoint(event.minutes, event.elevation);
+        painter.setPen(QPen(kTwilightColour, std::max(1.5, base * 0.12)));
+        painter.drawLine(at + QPointF(0, -r * 0.7), at + QPointF(0, r * 0.7));
+        continue;
+      }
+      case EventKind::kRise:
+      case EventKind::kSet:
+        break;
+      default:
+        continue;
+    }
+    const bool rise = event.kind == EventKind::kRise;
+    const QPointF at = layout.TimePoint(event.minutes, 0);
+    const QColor colour = rise ? kRiseColour : kSetColour;
+    const double dir = rise ? -1 : 1;
+    DrawCrossingMark(painter, at, r, rise, true, colour);
+    const QString text = QString(rise ? "rise %1" : "set %1").arg(Clock(event.minutes));
     // Rise labels above the horizon, set labels below it, inside the plot.
     QPointF anchor = at + QPointF(0, dir * (r + base * 0.2));
-    const Qt::Alignment align = Qt::AlignHCenter | (crossing.rise ? Qt::AlignBottom : Qt::AlignTop);
+    const Qt::Alignment align = Qt::AlignHCenter | (rise ? Qt::AlignBottom : Qt::AlignTop);
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
     anchor.setX(std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
     if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0))) continue;
@@ -609,7 +651,7 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   DrawMidnights(painter, file, layout);
   DrawTimeFrame(painter, layout);
   DrawTimeCurve(painter, file, layout);
-  if (layout.frame != Frame::kEquatorial) DrawCrossings(painter, file, layout);
+  if (layout.frame != Frame::kEquatorial) DrawEvents(painter, file, layout);
 }
 
 }  // namespace
@@ -629,9 +671,10 @@ QPointF ChartLayout::TimePoint(double minutes, double elevation) const {
                  time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
 }
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
+ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
   ChartLayout layout;
   layout.frame = frame;
+  layout.body = body;
   layout.size = size;
   const double W = size.width(), H = size.height();
   const double base = BaseSize(size);
@@ -698,11 +741,11 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   DrawTimeChart(painter, file, layout);
 }
 
-QImage RenderChart(const OutputFile& file, Frame frame, QSize size) {
+QImage RenderChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  DrawChart(painter, file, LayoutChart(file, frame, size));
+  DrawChart(painter, file, LayoutChart(file, frame, size, body));
   painter.end();
   return image;
 }
@@ -712,13 +755,14 @@ bool IsChartFileName(const QString& path) {
   return suffix == "png" || suffix == "svg" || suffix == "pdf";
 }
 
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason) {
+bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
+               std::optional<Body> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     QSaveFile out(path);
     // A light compression: the picture is mostly flat colour, and the
     // highest level takes longer than reading and drawing together.
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG", 80) || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size, body).save(&out, "PNG", 80) || !out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
     }
@@ -743,7 +787,7 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
         reason = "cannot write: the SVG painter did not start";
         return false;
       }
-      DrawChart(painter, file, LayoutChart(file, frame, size));
+      DrawChart(painter, file, LayoutChart(file, frame, size, body));
       painter.end();
     }
     if (!out.commit()) {
@@ -772,7 +816,7 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
         reason = "cannot write: the PDF painter did not start";
         return false;
       }
-      DrawChart(painter, file, LayoutChart(file, frame, size));
+      DrawChart(painter, file, LayoutChart(file, frame, size, body));
       painter.end();
     }
     if (!out.commit()) {
