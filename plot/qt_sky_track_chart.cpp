@@ -169,6 +169,16 @@ QString Clock(double minutes) {
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
 }
 
+QString BodyCaption(Body body) {
+  switch (body) {
+    case Body::kMoon: return "Moon";
+    case Body::kSun: return "Sun";
+    case Body::kPlanet: return "Planet";
+    case Body::kStar: return "Fixed Star";
+    default: return QString();
+  }
+}
+
 // The box of `text` in the painter's font, placed at `anchor` by `align`.
 QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
   const QFontMetricsF metrics(painter.font());
@@ -258,8 +268,11 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   painter.setPen(kInk);
   painter.setFont(ChartFont(layout, 1.3, true));
   QString first = PlaceText(file);
+  // The body when the run's target kind is known, then the comment.
+  QString about = layout.body ? BodyCaption(*layout.body) : QString();
   const QString comment = FromFileText(file.comment).trimmed();
-  if (!comment.isEmpty()) first += "   \u2014   " + comment;
+  if (!comment.isEmpty()) about += (about.isEmpty() ? "" : ": ") + comment;
+  if (!about.isEmpty()) first += "   \u2014   " + about;
   DrawText(painter, layout.title.topLeft(), first, Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 1.0));
   const QString second = QString("%1 to %2 local time, %3 lines, %4")
