@@ -59,7 +59,8 @@ plot::Calendar CalendarOfForm(Form& form) {
   if (zone > -24 * 60 && zone < 24 * 60) calendar.zone_minutes = static_cast<int>(zone);
   const long year = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT32"))));
   const bool new_year = form.SelectedIndex("COMBO1") == 0 && form.Text("EDIT33") == "1";
-  if (year >= 1 && year <= 9999) calendar.year = static_cast<int>(zone < 0 && new_year ? year - 1 : year);
+  if (year >= 1 && year <= 9999)
+    calendar.year = static_cast<int>(zone < 0 && new_year ? year - 1 : year);
   return calendar;
 }
 
@@ -67,7 +68,8 @@ plot::Calendar CalendarOfForm(Form& form) {
 // there before the run and is there after it.
 void RecordingOutputRun(Form& form) {
   const std::string name = form.Text("EDIT29");
-  RecordedOutputRun run{std::string(), FrameOfForm(form), BodyOfForm(form), plot::Calendar{}, form.Text("EDIT28")};
+  RecordedOutputRun run{std::string(), FrameOfForm(form), BodyOfForm(form), plot::Calendar{},
+                        form.Text("EDIT28")};
   {
     // The texts are read as the run reads them, with our own flags kept out.
     const KeepFloatingPointEnvironment keep;
@@ -131,7 +133,8 @@ QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame, std::optional<plot::Body> body) {
+void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame,
+                              std::optional<plot::Body> body) {
   file_ = file;
   frame_ = frame;
   body_ = body;
@@ -186,8 +189,10 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   events_->verticalHeader()->setVisible(false);
   events_->horizontalHeader()->setStretchLastSection(true);
   events_->setMinimumHeight(60);
-  auto* copy = new QShortcut(QKeySequence::Copy, events_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-  connect(copy, &QShortcut::activated, this, [this] { QApplication::clipboard()->setText(SelectedEventsText()); });
+  auto* copy =
+      new QShortcut(QKeySequence::Copy, events_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(copy, &QShortcut::activated, this,
+          [this] { QApplication::clipboard()->setText(SelectedEventsText()); });
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(frame_label);
@@ -237,12 +242,16 @@ void QtSkyTrackWindow::FitToScreen() {
   const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
   if (fitted != size()) resize(fitted);
   QRect placed = frameGeometry();
-  placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
-  placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+  placed.moveLeft(
+      std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+  placed.moveTop(
+      std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
   if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
 }
 
-plot::Frame QtSkyTrackWindow::frame() const { return static_cast<plot::Frame>(frame_list_->currentData().toInt()); }
+plot::Frame QtSkyTrackWindow::frame() const {
+  return static_cast<plot::Frame>(frame_list_->currentData().toInt());
+}
 
 bool QtSkyTrackWindow::Load(const QString& path, plot::Frame frame) {
   frame_list_->setCurrentIndex(frame_list_->findData(int(frame)));
@@ -272,7 +281,8 @@ bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
   const bool loaded = Load(path, frame);
   // A file chosen by hand names its comment, the only word it has of its body.
   const QString comment = loaded ? plot::FromFileText(file_.comment).trimmed() : QString();
-  setWindowTitle("Sky Track - " + (comment.isEmpty() ? QString() : comment + " - ") + QFileInfo(path).fileName());
+  setWindowTitle("Sky Track - " + (comment.isEmpty() ? QString() : comment + " - ") +
+                 QFileInfo(path).fileName());
   return loaded;
 }
 
@@ -340,8 +350,9 @@ bool QtSkyTrackWindow::SavePicture(const QString& path) {
   std::string reason;
   if (!loaded_) return false;
   const bool csv = QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0;
-  const bool saved = csv ? plot::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
-                         : plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
+  const bool saved =
+      csv ? plot::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
+          : plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
   if (!saved) {
     status_->setText(path + ": " + QString::fromStdString(reason));
     return false;

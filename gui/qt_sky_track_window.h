@@ -52,7 +52,9 @@ class OutputRunNotifier : public QObject {
 
  public:
   static OutputRunNotifier& Instance();
-  void Recorded() { QMetaObject::invokeMethod(this, &OutputRunNotifier::recorded, Qt::QueuedConnection); }
+  void Recorded() {
+    QMetaObject::invokeMethod(this, &OutputRunNotifier::recorded, Qt::QueuedConnection);
+  }
 
  signals:
   void recorded();
@@ -67,7 +69,8 @@ const std::vector<ProcedureEntry>& WindowProcedures();
 class QtSkyTrackChart : public QWidget {
  public:
   explicit QtSkyTrackChart(QWidget* parent = nullptr);
-  void SetFile(const plot::OutputFile* file, plot::Frame frame, std::optional<plot::Body> body = std::nullopt);
+  void SetFile(const plot::OutputFile* file, plot::Frame frame,
+               std::optional<plot::Body> body = std::nullopt);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -13,7 +13,8 @@ QString WroteText(const std::string& path) {
   plot::ReadError error;
   const QString where = QString::fromStdString(path);
   if (!plot::ReadOutputFile(std::filesystem::path(path), file, error))
-    return QString("Wrote %1, which cannot be read back: %2").arg(where, QString::fromStdString(error.reason));
+    return QString("Wrote %1, which cannot be read back: %2")
+        .arg(where, QString::fromStdString(error.reason));
   return QString("Wrote %1 lines to %2 (%3 \u2013 %4)")
       .arg(file.samples.size() + 2)
       .arg(where, StampLabel(file.samples.front()), StampLabel(file.samples.back()));

@@ -121,7 +121,8 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   Calendar calendar;
   std::vector<std::string> names;
   auto usage = [&](const std::string& problem) {
-    err << "quorvel-plot: " << problem << '\n' << kUsage << "Try 'quorvel-plot --help' for more information.\n";
+    err << "quorvel-plot: " << problem << '\n'
+        << kUsage << "Try 'quorvel-plot --help' for more information.\n";
     return kPlotUsage;
   };
   bool options_end = false;

@@ -33,7 +33,9 @@ constexpr double kTimeLabelRoom = 3.6;
 constexpr double kAxisTitleOffset = 2.6;
 
 // Font height in pixels for a picture of this size.
-double BaseSize(QSize size) { return std::clamp(std::min(size.width() * 0.7, double(size.height())) / 48.0, 9.0, 40.0); }
+double BaseSize(QSize size) {
+  return std::clamp(std::min(size.width() * 0.7, double(size.height())) / 48.0, 9.0, 40.0);
+}
 
 QFont ChartFont(const ChartLayout& layout, double scale = 1, bool bold = false) {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -192,7 +194,8 @@ QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt:
 }
 
 void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
-  painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignTop, text);
+  painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0),
+                   Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 // The name of a plot's vertical axis, turned a quarter left, beside the plot.
@@ -238,8 +241,8 @@ QString HourLabel(double minutes) { return Clock(minutes).section(':', 0, 0) + "
 // are marked over its first day only.
 struct HourPoint {
   double minutes;
-  double angle;  // degrees
-  double height; // degrees
+  double angle;   // degrees
+  double height;  // degrees
 };
 
 template <class AngleOf>
@@ -279,12 +282,12 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
                              .arg(Stamp(file.samples.front()), Stamp(file.samples.back()))
                              .arg(file.samples.size())
                              .arg(QString::fromLatin1(FrameCaption(layout.frame).data()));
-  DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75), second,
-           Qt::AlignLeft | Qt::AlignTop);
+  DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75),
+           second, Qt::AlignLeft | Qt::AlignTop);
 }
 
-void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, double minutes, QPointF outward,
-                  LabelSpace& labels) {
+void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, double minutes,
+                  QPointF outward, LabelSpace& labels) {
   const double base = BaseSize(layout.size);
   const double r = std::max(2.5, base * 0.28);
   painter.setPen(Qt::NoPen);
@@ -293,8 +296,12 @@ void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, doub
   painter.setFont(ChartFont(layout, 0.9));
   const QString text = HourLabel(minutes);
   const QPointF anchor = at + outward * (r + base * 0.25);
-  Qt::Alignment align = (outward.x() < -0.3 ? Qt::AlignRight : outward.x() > 0.3 ? Qt::AlignLeft : Qt::AlignHCenter) |
-                        (outward.y() < -0.3 ? Qt::AlignBottom : outward.y() > 0.3 ? Qt::AlignTop : Qt::AlignVCenter);
+  Qt::Alignment align = (outward.x() < -0.3  ? Qt::AlignRight
+                         : outward.x() > 0.3 ? Qt::AlignLeft
+                                             : Qt::AlignHCenter) |
+                        (outward.y() < -0.3  ? Qt::AlignBottom
+                         : outward.y() > 0.3 ? Qt::AlignTop
+                                             : Qt::AlignVCenter);
   const QRectF box = TextBox(painter, anchor, text, align).adjusted(-2, -1, 2, 1);
   if (!labels.Take(box)) return;
   // A light ground keeps the time readable over a dense track.
@@ -323,8 +330,8 @@ void DrawSkyChart(QPainter& painter, const OutputFile& file, const ChartLayout& 
   painter.setFont(ChartFont(layout, 0.8));
   painter.setPen(kInk.lighter(250));
   for (double altitude : {30.0, 60.0})
-    DrawText(painter, layout.SkyPoint(45, altitude) + QPointF(3, -2), QString("%1\u00b0").arg(int(altitude)),
-             Qt::AlignLeft | Qt::AlignBottom);
+    DrawText(painter, layout.SkyPoint(45, altitude) + QPointF(3, -2),
+             QString("%1\u00b0").arg(int(altitude)), Qt::AlignLeft | Qt::AlignBottom);
   // The horizon and the zenith.
   painter.setPen(QPen(kInk, std::max(1.0, base * 0.12)));
   painter.drawEllipse(c, R, R);
@@ -405,7 +412,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   // Right ascension ticks.
   const double span = layout.ra_left - layout.ra_right;
   const double ra_step = TickHours(plot.width() / span, base * 3.5);
-  for (double ra = std::ceil(layout.ra_right / ra_step) * ra_step; ra <= layout.ra_left + 1e-9; ra += ra_step) {
+  for (double ra = std::ceil(layout.ra_right / ra_step) * ra_step; ra <= layout.ra_left + 1e-9;
+       ra += ra_step) {
     const double x = layout.EquatorialPoint(ra, 0).x();
     painter.setPen(QPen(kGrid, 1));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -415,7 +423,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
              Qt::AlignHCenter | Qt::AlignTop);
   }
   const double dec_step = DegreeStep(layout.dec_high - layout.dec_low);
-  for (double d = std::ceil(layout.dec_low / dec_step) * dec_step; d <= layout.dec_high + 1e-9; d += dec_step) {
+  for (double d = std::ceil(layout.dec_low / dec_step) * dec_step; d <= layout.dec_high + 1e-9;
+       d += dec_step) {
     const double y = layout.EquatorialPoint(0, d).y();
     painter.setPen(QPen(d == 0 ? kInk.lighter(200) : kGrid, 1));
     painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -454,7 +463,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   for (const HourPoint& h : HourPoints(file.samples, ra_of)) {
     const QPointF at = layout.EquatorialPoint(h.angle / 15, h.height);
     if (!plot.contains(at)) continue;
-    DrawHourMark(painter, layout, at, h.minutes, QPointF(0, at.y() > plot.center().y() ? -1 : 1), labels);
+    DrawHourMark(painter, layout, at, h.minutes, QPointF(0, at.y() > plot.center().y() ? -1 : 1),
+                 labels);
   }
 }
 
@@ -510,7 +520,8 @@ void DrawMidnights(QPainter& painter, const OutputFile& file, const ChartLayout&
   const double date_y = plot.bottom() + base * 1.45;
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
-  const QRectF axis_name = TextBox(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
+  const QRectF axis_name =
+      TextBox(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
   dates.Take(axis_name.adjusted(-base, 0, 0, 0));
   DrawText(painter, axis_name.topLeft(), "local time", Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 0.85, true));
@@ -591,7 +602,8 @@ void DrawTimeCurve(QPainter& painter, const OutputFile& file, const ChartLayout&
 
 // A triangle on the horizon pointing up for a rise, down for a set; filled
 // for the centre, an outline for the upper limb.
-void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool filled, const QColor& colour) {
+void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool filled,
+                      const QColor& colour) {
   const double dir = rise ? -1 : 1;
   const QPointF triangle[3] = {at + QPointF(0, dir * r), at + QPointF(-r * 0.8, -dir * r * 0.6),
                                at + QPointF(r * 0.8, -dir * r * 0.6)};
@@ -623,7 +635,8 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
       case EventKind::kTransit: {
         const QPointF at = layout.TimePoint(event.minutes, event.elevation);
         const double d = r * 0.8;
-        const QPointF diamond[4] = {at + QPointF(0, -d), at + QPointF(d, 0), at + QPointF(0, d), at + QPointF(-d, 0)};
+        const QPointF diamond[4] = {at + QPointF(0, -d), at + QPointF(d, 0), at + QPointF(0, d),
+                                    at + QPointF(-d, 0)};
         painter.setPen(Qt::NoPen);
         painter.setBrush(kTransitColour);
         painter.drawPolygon(diamond, 4);
@@ -637,10 +650,8 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
         continue;
       }
       case EventKind::kRise:
-      case EventKind::kSet:
-        break;
-      default:
-        continue;
+      case EventKind::kSet: break;
+      default: continue;
     }
     const bool rise = event.kind == EventKind::kRise;
     const QPointF at = layout.TimePoint(event.minutes, 0);
@@ -652,8 +663,10 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
     QPointF anchor = at + QPointF(0, dir * (r + base * 0.2));
     const Qt::Alignment align = Qt::AlignHCenter | (rise ? Qt::AlignBottom : Qt::AlignTop);
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
-    anchor.setX(std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
-    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0))) continue;
+    anchor.setX(
+        std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
+    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
+      continue;
     painter.setPen(colour.darker(120));
     DrawText(painter, anchor, text, align);
   }
@@ -671,7 +684,8 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
 
 QPointF ChartLayout::SkyPoint(double azimuth, double altitude) const {
   const double r = sky_radius * (90 - altitude) / 90;
-  return QPointF(sky_centre.x() - r * std::sin(azimuth * kDegree), sky_centre.y() - r * std::cos(azimuth * kDegree));
+  return QPointF(sky_centre.x() - r * std::sin(azimuth * kDegree),
+                 sky_centre.y() - r * std::cos(azimuth * kDegree));
 }
 
 QPointF ChartLayout::EquatorialPoint(double ra_hours, double declination) const {
@@ -680,8 +694,9 @@ QPointF ChartLayout::EquatorialPoint(double ra_hours, double declination) const 
 }
 
 QPointF ChartLayout::TimePoint(double minutes, double elevation) const {
-  return QPointF(time_plot.left() + (minutes - time_first) / (time_last - time_first) * time_plot.width(),
-                 time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
+  return QPointF(
+      time_plot.left() + (minutes - time_first) / (time_last - time_first) * time_plot.width(),
+      time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
 }
 
 ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
@@ -718,7 +733,8 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::op
       layout.ra_left = std::ceil(mid + half) - shift;
     }
     double dlo = 90, dhi = -90;
-    for (const Sample& s : file.samples) dlo = std::min(dlo, s.elevation), dhi = std::max(dhi, s.elevation);
+    for (const Sample& s : file.samples)
+      dlo = std::min(dlo, s.elevation), dhi = std::max(dhi, s.elevation);
     const double dpad = std::max(5.0, (dhi - dlo) * 0.1);
     dlo = std::floor((dlo - dpad) / 5) * 5, dhi = std::ceil((dhi + dpad) / 5) * 5;
     if (dhi - dlo < 20) {
@@ -775,7 +791,8 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
     QSaveFile out(path);
     // A light compression: the picture is mostly flat colour, and the
     // highest level takes longer than reading and drawing together.
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size, body).save(&out, "PNG", 80) || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size, body).save(&out, "PNG", 80) ||
+        !out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
     }

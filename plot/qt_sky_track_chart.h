@@ -69,7 +69,8 @@ struct ChartLayout {
   QPointF TimePoint(double minutes, double elevation) const;
 };
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body = std::nullopt);
+ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size,
+                        std::optional<Body> body = std::nullopt);
 
 // Draws the whole picture into `painter` (any paint device of layout.size).
 void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout);

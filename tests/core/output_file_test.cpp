@@ -41,24 +41,82 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
   using K = FieldKind;
   const Field none{};
   const Case cases[] = {
-      {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm", -45.12, 12.34,
-       {K::kNumber, 4.56}, {K::kNumber, 0.518}, "deg", {K::kNumber, 4.07}, none, ""},
-      {"Dec/31, 9h 0m:Drct-101.62deg,Elev-44.86deg,Cot--.--,Refr--.-----", -101.62, -44.86, {K::kBelow}, none, "",
-       {K::kNotApplied}, none, ""},
-      {"Dec/31,19h 0m:Drct +68.40deg,Elev +0.21deg,Cot++.++,Refr20.21arm", 68.40, 0.21, {K::kTooLow}, none, "",
-       {K::kNumber, 20.21}, none, ""},
-      {"Dec/31,12h 0m:Drct  +0.00deg,Elev+71.68deg,Cot**.**", 0, 71.68, {K::kTooHigh}, none, "", none, none, ""},
-      {"Jan/ 1, 0h 0m:Drct+180.00deg,Elev -0.04deg,Cot--.--,Diam% 1864.07990455627ars,Dist384400km", 180, -0.04,
-       {K::kBelow}, {K::kNumber, 1864.07990455627, true}, "ars", none, {K::kNumber, 384400}, "km"},
-      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+90.00deg,Cot**.**,Diam32.53arm,Dist  0.98AU", -165, 90, {K::kTooHigh},
-       {K::kNumber, 32.53}, "arm", none, {K::kNumber, 0.98}, "AU"},
-      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+60.00deg,Cot 0.58,Diam%-.04deg,Dist% 1.23457E+06km", -165, 60,
-       {K::kNumber, 0.58}, {K::kNumber, -0.04, true}, "deg", none, {K::kNumber, 1.23457e6, true}, "km"},
-      {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU", -0.04, 0, {K::kBelow}, none, "",
-       none, {K::kNumber, 1e20, true}, "AU"},
+      {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm",
+       -45.12,
+       12.34,
+       {K::kNumber, 4.56},
+       {K::kNumber, 0.518},
+       "deg",
+       {K::kNumber, 4.07},
+       none,
+       ""},
+      {"Dec/31, 9h 0m:Drct-101.62deg,Elev-44.86deg,Cot--.--,Refr--.-----",
+       -101.62,
+       -44.86,
+       {K::kBelow},
+       none,
+       "",
+       {K::kNotApplied},
+       none,
+       ""},
+      {"Dec/31,19h 0m:Drct +68.40deg,Elev +0.21deg,Cot++.++,Refr20.21arm",
+       68.40,
+       0.21,
+       {K::kTooLow},
+       none,
+       "",
+       {K::kNumber, 20.21},
+       none,
+       ""},
+      {"Dec/31,12h 0m:Drct  +0.00deg,Elev+71.68deg,Cot**.**",
+       0,
+       71.68,
+       {K::kTooHigh},
+       none,
+       "",
+       none,
+       none,
+       ""},
+      {"Jan/ 1, 0h 0m:Drct+180.00deg,Elev -0.04deg,Cot--.--,Diam% 1864.07990455627ars,Dist384400km",
+       180,
+       -0.04,
+       {K::kBelow},
+       {K::kNumber, 1864.07990455627, true},
+       "ars",
+       none,
+       {K::kNumber, 384400},
+       "km"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+90.00deg,Cot**.**,Diam32.53arm,Dist  0.98AU",
+       -165,
+       90,
+       {K::kTooHigh},
+       {K::kNumber, 32.53},
+       "arm",
+       none,
+       {K::kNumber, 0.98},
+       "AU"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+60.00deg,Cot 0.58,Diam%-.04deg,Dist% 1.23457E+06km",
+       -165,
+       60,
+       {K::kNumber, 0.58},
+       {K::kNumber, -0.04, true},
+       "deg",
+       none,
+       {K::kNumber, 1.23457e6, true},
+       "km"},
+      {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU",
+       -0.04,
+       0,
+       {K::kBelow},
+       none,
+       "",
+       none,
+       {K::kNumber, 1e20, true},
+       "AU"},
   };
   auto same = [](const Field& a, const Field& b) {
-    return a.kind == b.kind && a.overflowed == b.overflowed && std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
+    return a.kind == b.kind && a.overflowed == b.overflowed &&
+           std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -122,8 +180,9 @@ TEST(ReadingOutputFiles, HeaderPlaceWithOverflowedMinutes) {
     SCOPED_TRACE(c.header);
     OutputFile file;
     ReadError error;
-    ASSERT_TRUE(ParseOutputFile(std::string(c.header) + "\r\n#\r\nDec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n\x1a",
-                               file, error))
+    ASSERT_TRUE(ParseOutputFile(
+        std::string(c.header) + "\r\n#\r\nDec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n\x1a",
+        file, error))
         << error.line << ": " << error.reason;
     EXPECT_NEAR(file.latitude, c.latitude, 1e-12);
     EXPECT_NEAR(file.longitude, c.longitude, 1e-12);
@@ -135,7 +194,9 @@ TEST(ReadingOutputFiles, HeaderPlaceWithOverflowedMinutes) {
 
 // Local stamps on one continuous axis: minutes from midnight of the first date.
 TEST(ReadingOutputFiles, TimeAxisAcrossMidnightMonthAndYearEnd) {
-  auto tail = [](const char* stamp) { return std::string(stamp) + ":Drct  +0.00deg,Elev+10.00deg,Cot 5.67"; };
+  auto tail = [](const char* stamp) {
+    return std::string(stamp) + ":Drct  +0.00deg,Elev+10.00deg,Cot 5.67";
+  };
   struct Case {
     std::vector<const char*> stamps;
     std::vector<double> minutes;
@@ -180,12 +241,15 @@ TEST(ReadingOutputFiles, BadFilesNameTheirLine) {
       {"Dec/31\r\n", 1, "header"},
       {"#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n\x1a", 2, "no comment line"},
       {kHeader + "\x1a", 3, "no data lines"},
-      {File({good, "Dec/31, 9h10m:Drct -45.12deg,Elev+12.34deg,Cot 4.5"}).substr(0, kHeader.size() + good.size() + 30), 4,
-       "no line end"},
+      {File({good, "Dec/31, 9h10m:Drct -45.12deg,Elev+12.34deg,Cot 4.5"})
+           .substr(0, kHeader.size() + good.size() + 30),
+       4, "no line end"},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diamx"}), 4, "the diameter"},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot-+.--"}), 4, "the cotangent"},
-      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Refr--.----"}), 4, "the refraction"},
-      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi"}), 4, "\"km\" or \"AU\""},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Refr--.----"}), 4,
+       "the refraction"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi"}), 4,
+       "\"km\" or \"AU\""},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam1.0rad"}), 4, "\"ars\""},
       {File({good, "Dec/31,10h 0m:Drct -45.1.2deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
       {File({good, "Dec/31,10h 0m:Drct%45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
@@ -235,15 +299,17 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
     Frame frame;
     double direction, azimuth;
   } cases[] = {
-      {Frame::kSouth, 0, 180},   {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
-      {Frame::kSouth, -90, 270}, {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
-      {Frame::kNormal, 90, 270}, {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
+      {Frame::kSouth, 0, 180},           {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
+      {Frame::kSouth, -90, 270},         {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
+      {Frame::kNormal, 90, 270},         {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
       {Frame::kNormal, -148.55, 148.55},  // the morning Sun in the south-east
   };
-  for (const Case& c : cases) EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
+  for (const Case& c : cases)
+    EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
   EXPECT_NEAR(RightAscensionHours(-165), 13, 1e-12);
   EXPECT_NEAR(RightAscensionHours(162.5), 10.8333333333, 1e-9);
-  for (const char* name : {"south", "normal", "equatorial"}) EXPECT_EQ(FrameName(*FrameFromName(name)), name);
+  for (const char* name : {"south", "normal", "equatorial"})
+    EXPECT_EQ(FrameName(*FrameFromName(name)), name);
   EXPECT_FALSE(FrameFromName("South"));
 }
 

@@ -81,13 +81,16 @@ class SkyTrackChartTest : public QObject {
       const double R = layout.sky_radius;
       QVERIFY(R > 150);
       for (const Line& line : lines) {
-        const double az = (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
+        const double az =
+            (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
         const double r = R * (90 - line.altitude) / 90;
         // North up, east on the left: x = cx - r sin(az), y = cy - r cos(az).
         const QPointF expected(c.x() - r * std::sin(az), c.y() - r * std::cos(az));
         const bool shown = line.altitude >= 0;
-        QVERIFY2(ColourNear(image, expected, kHourMarkColour) == shown,
-                 qPrintable(QString("%1 in frame %2 at %3").arg(line.text).arg(int(frame)).arg(Where(expected))));
+        QVERIFY2(
+            ColourNear(image, expected, kHourMarkColour) == shown,
+            qPrintable(
+                QString("%1 in frame %2 at %3").arg(line.text).arg(int(frame)).arg(Where(expected))));
       }
       // The zenith line is at the centre; the south point ("Zenithal(South=0deg)"
       // direction 0 at altitude 30) straight below it.
@@ -106,15 +109,15 @@ class SkyTrackChartTest : public QObject {
       const int minutes = 18 * 60 + i * 10;
       const double elevation = i <= 12 ? -5 + i : 7 - (i - 12) * 1.5;  // back down after 20h
       char line[120];
-      std::snprintf(line, sizeof line, "Dec/31,%2dh%2dm:Drct +90.00deg,Elev%+6.2fdeg,Cot 1.00", minutes / 60,
-                    minutes % 60, elevation);
+      std::snprintf(line, sizeof line, "Dec/31,%2dh%2dm:Drct +90.00deg,Elev%+6.2fdeg,Cot 1.00",
+                    minutes / 60, minutes % 60, elevation);
       lines.push_back(line);
     }
     const OutputFile file = Parse(lines);
     // The file has no refraction: its horizon is the true elevation -A[0].
     const std::vector<Event> events = FindEvents(file, Frame::kSouth).events;
     QCOMPARE(events.size(), std::size_t{2});
-    const double rise = 18 * 60 + 50.0 - 10 * kHorizonRefraction;  // 18h44m06s
+    const double rise = 18 * 60 + 50.0 - 10 * kHorizonRefraction;        // 18h44m06s
     const double set = 20 * 60 + 10 * ((7 + kHorizonRefraction) / 1.5);  // 20h50m36s
     QVERIFY(std::abs(events[0].minutes - rise) < 1e-9);
     QVERIFY(std::abs(events[1].minutes - set) < 1e-9);
@@ -144,10 +147,11 @@ class SkyTrackChartTest : public QObject {
     std::vector<std::string> lines;
     for (int h = 0; h < 240; ++h) {
       const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;  // up 6h to 18h, highest 12h
-      const double direction = 90 - 15 * (h % 24 - 6);                    // east at 6h, south at 12h
+      const double direction = 90 - 15 * (h % 24 - 6);                      // east at 6h, south at 12h
       char line[120];
-      std::snprintf(line, sizeof line, "Jan/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm",
-                    1 + h / 24, h % 24, direction > 180 ? direction - 360 : direction, elevation);
+      std::snprintf(line, sizeof line,
+                    "Jan/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm", 1 + h / 24,
+                    h % 24, direction > 180 ? direction - 360 : direction, elevation);
       lines.push_back(line);
     }
     const OutputFile file = Parse(lines);
@@ -200,7 +204,8 @@ class SkyTrackChartTest : public QObject {
         const QStringList points = xml.attributes().value("points").toString().simplified().split(' ');
         if (points.size() >= 4) ++track_lines;
         const QStringList xy = points.value(0).split(',');
-        if (xy.size() == 2 && std::hypot(xy[0].toDouble() - first.x(), xy[1].toDouble() - first.y()) < 0.5)
+        if (xy.size() == 2 &&
+            std::hypot(xy[0].toDouble() - first.x(), xy[1].toDouble() - first.y()) < 0.5)
           starts_at_first = true;
       }
     }
