@@ -59,6 +59,7 @@ void RunFillDialog(QtMainWindow& form) {
   // Each box is set as typing sets it: its change event is raised (and, with
   // no procedure running, dispatched) just as after typing.
   ApplyFill(form, *dialog.plan());
+  RecordFilledBody(dialog, form);  // names the body of the next run's track
 }
 
 QString AboutText() {

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -20,7 +22,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "almanac/star_catalogue.h"
 #include "form/form.h"
+#include "gui/qt_almanac_dialog.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/procedures.h"
 #include "runtime/convert.h"
@@ -64,12 +68,32 @@ plot::Calendar CalendarOfForm(Form& form) {
   return calendar;
 }
 
+struct FilledBody {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> boxes;  // as the fill typed them
+};
+
+std::optional<FilledBody>& LastFill() {
+  static std::optional<FilledBody> fill;
+  return fill;
+}
+
+// The filled body's name when the form's boxes still hold what the fill
+// typed, else empty.
+std::string FilledBodyName(const Form& form) {
+  const std::optional<FilledBody>& fill = LastFill();
+  if (!fill) return std::string();
+  for (const auto& [box, text] : fill->boxes)
+    if (form.Text(box) != text) return std::string();
+  return fill->name;
+}
+
 // "Output", then the record of the file it wrote: only a file that was not
 // there before the run and is there after it.
 void RecordingOutputRun(Form& form) {
   const std::string name = form.Text("EDIT29");
-  RecordedOutputRun run{std::string(), FrameOfForm(form), BodyOfForm(form), plot::Calendar{},
-                        form.Text("EDIT28")};
+  RecordedOutputRun run{std::string(),    FrameOfForm(form),   BodyOfForm(form),
+                        plot::Calendar{}, form.Text("EDIT28"), FilledBodyName(form)};
   {
     // The texts are read as the run reads them, with our own flags kept out.
     const KeepFloatingPointEnvironment keep;
@@ -97,6 +121,22 @@ QString BodyTitle(plot::Body body) {
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
 }  // namespace
+
+void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form) {
+  LastFill().reset();
+  if (!dialog.plan()) return;
+  FilledBody fill;
+  if (form.State("RADIO7") == 1 && dialog.planet_list()) {
+    fill.name = dialog.planet_list()->currentText().toStdString();
+  } else if (form.State("RADIO3") == 1 && dialog.by_name() && dialog.by_name()->isChecked()) {
+    if (const almanac::CatalogueEntry* entry =
+            almanac::FindCatalogueStar(dialog.star_name()->text().toStdString()))
+      fill.name = entry->name;
+  }
+  if (fill.name.empty()) return;
+  for (const auto& [box, text] : dialog.plan()->boxes) fill.boxes.emplace_back(box, text);
+  LastFill() = std::move(fill);
+}
 
 std::optional<RecordedOutputRun>& LastOutputRun() {
   static std::optional<RecordedOutputRun> last;
@@ -293,6 +333,7 @@ bool QtSkyTrackWindow::ShowRun(const RecordedOutputRun& run) {
   const QString path = QString::fromStdString(run.path);
   const bool loaded = Load(path, run.frame);
   QString title = "Sky Track - " + BodyTitle(run.body);
+  if (!run.body_name.empty()) title += " " + QString::fromStdString(run.body_name);
   const QString comment = QString::fromStdString(run.comment).trimmed();
   if (!comment.isEmpty()) title += ": " + comment;
   setWindowTitle(title + " - " + QFileInfo(path).fileName());

@@ -33,12 +33,21 @@
 
 namespace qv {
 
+class Form;
+class QtAlmanacDialog;
+
+// After "Fill the Rows": the planet or the catalogue star the rows were
+// filled for, and the texts the fill typed.  A run whose boxes still hold
+// those texts is of that body.
+void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form);
+
 struct RecordedOutputRun {
   std::string path;  // full path of the file written
   plot::Frame frame = plot::Frame::kSouth;
   plot::Body body = plot::Body::kUnknown;  // the target kind
   plot::Calendar calendar;                 // the first line's year, the zone
   std::string comment;                     // EDIT28 as typed
+  std::string body_name;                   // the filled planet or star, if the rows are its
 };
 
 // The last output run of this program that wrote its file, if any.

@@ -1,7 +1,8 @@
 // After an output run in the real window, headless, on a 1920x1080 screen at
 // scale 2 (960x540 in the toolkit's pixels): the status line under the form
 // says what was written and opens the Sky Track window, which fits the
-// screen, names the body, lists the file's events (copyable as text), follows
+// screen, names the body (and the planet the rows were filled for), lists the
+// file's events (copyable as text), follows
 // the next run, saves the lines as CSV and the picture as PDF through the
 // real file dialog, and prints through the real print dialog.
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QStatusBar>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_sky_track_window.h"
@@ -273,6 +277,35 @@ class SkyTrackEventsTest : public QObject {
     }
     QVERIFY2(window->status()->text().startsWith("Printed"), qPrintable(window->status()->text()));
     QCOMPARE(Read(printed.toStdString(), 5), std::string("%PDF-"));
+  }
+
+  // Rows filled for Jupiter name it in the title; rows changed by hand
+  // afterwards are no longer Jupiter's.
+  void theFilledPlanetIsNamed() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    QTest::mouseClick(form_->Control("RADIO7"), Qt::LeftButton);  // a planet
+    Type("EDIT28", "");
+    bool filled = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QtAlmanacDialog*>(QApplication::activeModalWidget());
+      if (!dialog || filled) return;
+      answer.stop();
+      filled = true;
+      if (!QTest::qWaitForWindowActive(dialog, 30000)) return dialog->reject();
+      dialog->planet_list()->setCurrentText("Jupiter");
+      QTest::keyClick(dialog, Qt::Key_Return);  // Enter: Fill
+    });
+    answer.start(20);
+    frame_->menuBar()->findChild<QAction*>("FILLROWS")->trigger();
+    QVERIFY(filled);
+    Output("jupiter.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Sky Track - Planet Jupiter - jupiter.txt"),
+                              30000);
+    Type("EDIT7", "0");  // a row typed by hand
+    Output("by-hand.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Sky Track - Planet - by-hand.txt"), 30000);
   }
 };
 
