@@ -2,9 +2,9 @@
 // scale 2 (960x540 in the toolkit's pixels): the status line under the form
 // says what was written and opens the Sky Track window, which fits the
 // screen, names the body (and the planet the rows were filled for), lists the
-// file's events (copyable as text), follows
-// the next run, saves the lines as CSV and the picture as PDF through the
-// real file dialog, and prints through the real print dialog.
+// file's events (copyable as text), follows the next run, saves the lines as
+// CSV and the picture as PDF through the real file dialog, and prints through
+// the real print dialog.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
