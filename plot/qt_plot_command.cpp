@@ -10,6 +10,8 @@
 #include "procedures/program_info.h"
 #include "track/events.h"
 #include "track/line_table.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 namespace {
@@ -82,36 +84,6 @@ bool EndsWith(const QString& path, const char* suffix) {
 }
 
 }  // namespace
-
-std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame) {
-  const auto refracted = std::find_if(file.samples.begin(), file.samples.end(), [](const Sample& s) {
-    return s.refraction.kind != FieldKind::kAbsent;
-  });
-  if (frame == Frame::kEquatorial) {
-    if (refracted == file.samples.end()) return std::nullopt;
-    return "line " + std::to_string(refracted->line) +
-           " has a refraction, which Equatorial never writes: the file is zenithal (--frame south or "
-           "normal)";
-  }
-  // Lines whose elevation changes by more than its rounding, away from the
-  // meridian and the zenith: rising should be east, sinking west.
-  int east_rise_west_set = 0, contrary = 0;
-  for (std::size_t i = 1; i < file.samples.size(); ++i) {
-    const Sample& a = file.samples[i - 1];
-    const Sample& b = file.samples[i];
-    const double change = b.elevation - a.elevation;
-    if (std::abs(change) < 0.05 || a.elevation > 80) continue;
-    const double east = std::sin(TrueAzimuth(frame, a.direction) * M_PI / 180);
-    if (std::abs(east) < 0.2) continue;
-    ((change > 0) == (east > 0) ? east_rise_west_set : contrary) += 1;
-  }
-  if (contrary < 3 || contrary < 9 * east_rise_west_set) return std::nullopt;
-  const std::string other = frame == Frame::kSouth ? "normal" : "south";
-  return "the elevation rises west of the meridian and sinks east of it on " + std::to_string(contrary) +
-         " of " + std::to_string(contrary + east_rise_west_set) + " lines in " +
-         std::string(FrameCaption(frame)) + ": the file is of another option (--frame " + other +
-         " or equatorial)";
-}
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Frame frame = Frame::kSouth;

@@ -10,13 +10,9 @@
 // offscreen too).
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "track/output_file.h"
-#include "track/track.h"
 
 namespace qv::plot {
 
@@ -26,13 +22,5 @@ inline constexpr int kPlotUsage = 2;
 inline constexpr int kPlotWrongFrame = 3;
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-// Why a file cannot have been written in `frame`, or empty when it can:
-// "Equatorial" writes no refraction group; in a zenithal option the body
-// climbs east of the meridian and sinks west of it, so a file whose
-// elevation rises on the west side (by the frame's direction) and falls on
-// the east side on nearly every line is of the other zenithal option (or
-// "Equatorial").
-std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame);
 
 }  // namespace qv::plot

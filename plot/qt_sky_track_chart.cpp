@@ -131,14 +131,6 @@ class LabelSpace {
   std::vector<QRectF> taken_;
 };
 
-// Shortest turn from a to b, degrees in (-180, 180].
-double TurnBetween(double a, double b) {
-  double d = std::fmod(b - a, 360.0);
-  if (d <= -180) d += 360;
-  if (d > 180) d -= 360;
-  return d;
-}
-
 QString PlaceText(const OutputFile& file) {
   auto angle = [](double value, char plus, char minus) {
     const double a = std::abs(value);

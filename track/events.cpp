@@ -31,19 +31,6 @@ double TrueElevation(const Sample& s) {
   return s.refraction.kind == FieldKind::kNumber ? s.elevation - s.refraction.value / 60 : s.elevation;
 }
 
-// Shortest turn from a to b, degrees in (-180, 180].
-double TurnBetween(double a, double b) {
-  double d = std::fmod(b - a, 360.0);
-  if (d <= -180) d += 360;
-  if (d > 180) d -= 360;
-  return d;
-}
-
-double Turn(double degrees) {
-  const double r = std::fmod(degrees, 360.0);
-  return r < 0 ? r + 360 : r;
-}
-
 // The local date of a time between lines a and b: a's unless the time has
 // passed the midnight that b's date begins.
 void DateAt(const Sample& a, const Sample& b, double minutes, Event& event) {
@@ -71,7 +58,7 @@ void AddCrossings(const OutputFile& file, Frame frame, double level, Value value
     event.kind = above_b ? up : down;
     event.minutes = a.minutes + f * (b.minutes - a.minutes);
     const double azimuth_a = TrueAzimuth(frame, a.direction);
-    event.azimuth = Turn(azimuth_a + f * TurnBetween(azimuth_a, TrueAzimuth(frame, b.direction)));
+    event.azimuth = FullCircle(azimuth_a + f * TurnBetween(azimuth_a, TrueAzimuth(frame, b.direction)));
     event.elevation = level;
     event.depth = depth;
     event.before = i - 1;

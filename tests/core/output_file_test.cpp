@@ -313,6 +313,38 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
   EXPECT_FALSE(FrameFromName("South"));
 }
 
+// A file that cannot be of the frame asked for: a refraction group in
+// "Equatorial", or the elevation rising west of the meridian.
+TEST(SkyTrack, FrameMismatch) {
+  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
+  struct Case {
+    const char* file;
+    Frame frame;
+    const char* mismatch;  // part of the reason; empty: none
+  } cases[] = {
+      {"sun.txt", Frame::kNormal, ""},  // written in "Zenithal(Normal)"
+      {"sun.txt", Frame::kSouth, "rises west"},
+      {"night.txt", Frame::kSouth, ""},
+      {"night.txt", Frame::kNormal, "rises west"},
+      {"night.txt", Frame::kEquatorial, "line 3 has a refraction"},
+      {"moon.txt", Frame::kEquatorial, ""},  // written in "Equatorial"
+      {"fixed-star.txt", Frame::kSouth, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::string(FrameName(c.frame)));
+    OutputFile file;
+    ReadError error;
+    ASSERT_TRUE(ReadOutputFile(examples / c.file, file, error));
+    const std::optional<std::string> mismatch = FrameMismatch(file, c.frame);
+    if (*c.mismatch) {
+      ASSERT_TRUE(mismatch.has_value());
+      EXPECT_NE(mismatch->find(c.mismatch), std::string::npos) << *mismatch;
+    } else {
+      EXPECT_FALSE(mismatch.has_value()) << *mismatch;
+    }
+  }
+}
+
 // Rise and set lie between the two data lines around them, where the
 // elevation changes sign, at the linearly interpolated time.
 TEST(SkyTrack, HorizonCrossingsAgreeWithTheLines) {
