@@ -32,7 +32,8 @@ double TrueElevation(const Sample& s) {
 }
 
 // The local date of a time between lines a and b: a's unless the time has
-// passed the midnight that b's date begins.
+// reached the midnight that b's date begins (the time as rounded to the
+// second for the table, so that 23:59:59.7 shown as 0:00:00 is b's day).
 void DateAt(const Sample& a, const Sample& b, double minutes, Event& event) {
   const bool later = b.day_index != a.day_index && minutes >= b.day_index * 1440.0;
   const Sample& s = later ? b : a;
@@ -62,7 +63,7 @@ void AddCrossings(const OutputFile& file, Frame frame, double level, Value value
     event.elevation = level;
     event.depth = depth;
     event.before = i - 1;
-    DateAt(a, b, event.minutes, event);
+    DateAt(a, b, std::round(event.minutes * 60) / 60, event);  // the date of the time as shown
     events.push_back(event);
   }
 }
@@ -93,7 +94,7 @@ void AddTransits(const OutputFile& file, Frame frame, std::vector<Event>& events
     event.elevation = a.elevation + f * (b.elevation - a.elevation);
     event.north = north;
     event.before = i - 1;
-    DateAt(a, b, event.minutes, event);
+    DateAt(a, b, std::round(event.minutes * 60) / 60, event);  // the date of the time as shown
     events.push_back(event);
   }
 }
