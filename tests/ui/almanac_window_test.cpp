@@ -121,7 +121,8 @@ class AlmanacWindowTest : public QObject {
     QCOMPARE(form->parentWidget(), &frame);
     QCOMPARE(form->geometry(), QRect(QPoint(0, bar->height()), client));
     // The status line under the form adds its height.
-    QCOMPARE(frame.size(), QSize(client.width(), client.height() + bar->height() + frame.statusBar()->height()));
+    QCOMPARE(frame.size(),
+             QSize(client.width(), client.height() + bar->height() + frame.statusBar()->height()));
     QCOMPARE(frame.pos(), position);
     QCOMPARE(frame.windowTitle(), QString("quorvel"));
     for (std::size_t i = 0; i < places.size(); ++i)
