@@ -256,6 +256,22 @@ TEST(Events, RulesOnHandMadeFiles) {
   EXPECT_EQ(CellsOf(set).azimuth, "79.2");
 }
 
+// A rise 0.4 s before midnight is shown at 0:00:00, and so dated the next
+// day, which leaves the day before without a rise.
+TEST(Events, TimeShownAtMidnightIsTheNextDay) {
+  // -A[0] is reached 1.41056 / 1.42 of the minute after 23:59, at 23:59:59.6.
+  const OutputFile file = Parse({"Dec/31,23h59m:Drct +91.00deg,Elev -2.00deg,Cot--.--",
+                                 "Jan/ 1, 0h 0m:Drct +90.00deg,Elev -0.58deg,Cot--.--"});
+  const EventTable table = FindEvents(file, Frame::kSouth, Body::kStar);
+  ASSERT_EQ(table.events.size(), 2u);
+  EXPECT_EQ(table.events[0].kind, EventKind::kNeverUp);
+  EXPECT_EQ(CellsOf(table.events[0]).date, "Dec/31");
+  const EventCells rise = CellsOf(table.events[1]);
+  EXPECT_EQ(rise.event, "rise");
+  EXPECT_EQ(rise.time, " 0:00:00");
+  EXPECT_EQ(rise.date, "Jan/1");
+}
+
 // The constant is the program's own horizon refraction, as start-up makes it.
 TEST(Events, HorizonRefractionIsTheTablesFirstValue) {
   SetSharedConstants();
