@@ -274,12 +274,12 @@ std::string EventsText(const EventTable& table) {
   for (const std::string& note : EventNotes(table)) text += "# " + note + "\n";
   if (!table.zenithal) return text;
   char line[160];
-  std::snprintf(line, sizeof line, "%-7s %-11s %-27s %7s %9s\n", "date", "time", "event", "azimuth",
+  std::snprintf(line, sizeof line, "%-7s %-11s %-28s %7s %9s\n", "date", "time", "event", "azimuth",
                 "elevation");
   text += line;
   for (const Event& e : table.events) {
     const EventCells c = CellsOf(e);
-    std::snprintf(line, sizeof line, "%-7s %-11s %-27s %7s %9s\n", c.date.c_str(), c.time.c_str(),
+    std::snprintf(line, sizeof line, "%-7s %-11s %-28s %7s %9s\n", c.date.c_str(), c.time.c_str(),
                   c.event.c_str(), c.azimuth.c_str(), c.elevation.c_str());
     text += line;
   }

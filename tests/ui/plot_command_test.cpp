@@ -167,9 +167,9 @@ class PlotCommandTest : public QObject {
     const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
     QVERIFY(lines[0].startsWith("# body: star"));
-    QCOMPARE(lines[4], QString("Dec/31  18:49:56    rise                          110.2          "));
-    QCOMPARE(lines[5], QString("Jan/1    0:03:26    transit (south)                         38.20"));
-    QCOMPARE(lines[6], QString("Jan/1    5:16:42    set                           249.8          "));
+    QCOMPARE(lines[4], QString("Dec/31  18:49:56    rise                           110.2          "));
+    QCOMPARE(lines[5], QString("Jan/1    0:03:26    transit (south)                          38.20"));
+    QCOMPARE(lines[6], QString("Jan/1    5:16:42    set                            249.8          "));
     const Run csv =
         Plot({"--events", "--csv", "--year=2008", kExamples + "fixed-star.txt"}, dir_.path());
     QCOMPARE(csv.out, QString("date,time,event,azimuth_deg,elevation_deg\r\n"
