@@ -46,8 +46,7 @@ std::string FixedMinutesText(Wide minutes,
   std::string digits;
   for (std::size_t i = 1; i < letter; ++i)
     if (text[i] != '.') digits += text[i];
-  return text.substr(0, 1) + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') +
-         digits;
+  return text.substr(0, 1) + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
 }
 
 }  // namespace
