@@ -1,7 +1,8 @@
 // quorvel-plot on the largest output run the form allows: a planet over a
 // tabular interval of 99 days at an output step of 1 minute, 142,560 data
 // lines, written once by the batch player into a temporary folder.  The
-// goal for reading and drawing it together is under 0.5 s.
+// goals: reading and drawing it together under 0.5 s; its events found in
+// under 0.3 s; its lines written as CSV in under 0.5 s.
 #include <stdlib.h>
 
 #include <QGuiApplication>
@@ -16,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include "batch/batch_session.h"
-#include "plot/output_file.h"
 #include "plot/qt_sky_track_chart.h"
+#include "track/events.h"
+#include "track/line_table.h"
+#include "track/output_file.h"
 
 namespace {
 
@@ -69,6 +72,35 @@ void BM_DrawLargestRun(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qv::plot::RenderChart(file, frame));
 }
 BENCHMARK(BM_DrawLargestRun)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_EventsOfLargestRun(benchmark::State& state) {
+  qv::plot::OutputFile file;
+  qv::plot::ReadError error;
+  if (!qv::plot::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  std::size_t events = 0;
+  for (auto _ : state) {
+    const qv::plot::EventTable table = qv::plot::FindEvents(file, qv::plot::Frame::kSouth);
+    events = table.events.size();
+    benchmark::DoNotOptimize(qv::plot::EventsText(table));
+  }
+  state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_EventsOfLargestRun)->Unit(benchmark::kMillisecond);
+
+// The CSV of every line, written to a file as quorvel-plot FILE OUT.csv does.
+void BM_CsvOfLargestRun(benchmark::State& state) {
+  qv::plot::OutputFile file;
+  qv::plot::ReadError error;
+  if (!qv::plot::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  const fs::path csv = LargestRun().parent_path() / "largest.csv";
+  const qv::plot::Calendar calendar{2009, 9 * 60};
+  for (auto _ : state) {
+    std::string reason;
+    if (!qv::plot::SaveLinesCsv(file, qv::plot::Frame::kSouth, calendar, csv, reason))
+      state.SkipWithError(reason.c_str());
+  }
+}
+BENCHMARK(BM_CsvOfLargestRun)->Unit(benchmark::kMillisecond);
 
 // What quorvel-plot does: read, draw, write the PNG or the SVG.
 void BM_PlotLargestRun(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "gui/qt_main_window.h"
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
+#include "gui/qt_status_line.h"
 #include "procedures/almanac_fill.h"
 #include "runtime/numeric.h"
 
@@ -58,6 +59,7 @@ void RunFillDialog(QtMainWindow& form) {
   // Each box is set as typing sets it: its change event is raised (and, with
   // no procedure running, dispatched) just as after typing.
   ApplyFill(form, *dialog.plan());
+  RecordFilledBody(dialog, form);  // names the body of the next run's track
 }
 
 QString AboutText() {
@@ -90,7 +92,8 @@ QtFramedWindow::QtFramedWindow(QtMainWindow* form) : QMainWindow(nullptr), form_
   setCentralWidget(form);
   QMenuBar* bar = BuildMenuBar(*form, this);
   setMenuBar(bar);
-  const int bar_height = bar->sizeHint().height();
+  // The status line under the form adds its height too.
+  const int bar_height = bar->sizeHint().height() + AddStatusLine(this);
   resize(client.width(), client.height() + bar_height);
   // The form was placed inside the screen's available area; the menu bar
   // makes the frame taller, so the place is checked again for that height.

@@ -1,11 +1,20 @@
 #include "gui/qt_sky_track_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <cfenv>
@@ -13,9 +22,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "almanac/star_catalogue.h"
 #include "form/form.h"
+#include "gui/qt_almanac_dialog.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/procedures.h"
+#include "runtime/convert.h"
 #include "runtime/numeric.h"
 
 namespace qv {
@@ -29,25 +41,119 @@ plot::Frame FrameOfForm(Form& form) {
   return plot::Frame::kSouth;  // "Zenithal(South=0deg)": neither of the others
 }
 
+plot::Body BodyOfForm(Form& form) {
+  if (form.State("RADIO1") == 1) return plot::Body::kMoon;
+  if (form.State("RADIO2") == 1) return plot::Body::kSun;
+  if (form.State("RADIO7") == 1) return plot::Body::kPlanet;
+  if (form.State("RADIO3") == 1) return plot::Body::kStar;
+  return plot::Body::kUnknown;
+}
+
+// What the file will not hold: the year of its first line and the zone.  The
+// run starts at 0h UTC of the Date, so the first line is on the Date, or on
+// the day before it west of Greenwich (the year before on January 1).  The
+// zone's minutes take the sign of its hours, as the run reads them.
+plot::Calendar CalendarOfForm(Form& form) {
+  plot::Calendar calendar;
+  const std::string hours = form.Text("EDIT30");
+  const long zone_hours = std::lround(static_cast<double>(NumberFromText(hours)));
+  const long zone_minutes = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT31"))));
+  const bool west = !hours.empty() && hours.find('-') != std::string::npos;
+  const long zone = zone_hours * 60 + (west ? -zone_minutes : zone_minutes);
+  if (zone > -24 * 60 && zone < 24 * 60) calendar.zone_minutes = static_cast<int>(zone);
+  const long year = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT32"))));
+  const bool new_year = form.SelectedIndex("COMBO1") == 0 && form.Text("EDIT33") == "1";
+  if (year >= 1 && year <= 9999)
+    calendar.year = static_cast<int>(zone < 0 && new_year ? year - 1 : year);
+  return calendar;
+}
+
+struct FilledBody {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> boxes;  // as the fill typed them
+};
+
+std::optional<FilledBody>& LastFill() {
+  static std::optional<FilledBody> fill;
+  return fill;
+}
+
+// The filled body's name when the form's boxes still hold what the fill
+// typed, else empty.
+std::string FilledBodyName(const Form& form) {
+  const std::optional<FilledBody>& fill = LastFill();
+  if (!fill) return std::string();
+  for (const auto& [box, text] : fill->boxes)
+    if (form.Text(box) != text) return std::string();
+  return fill->name;
+}
+
 // "Output", then the record of the file it wrote: only a file that was not
 // there before the run and is there after it.
 void RecordingOutputRun(Form& form) {
   const std::string name = form.Text("EDIT29");
-  const plot::Frame frame = FrameOfForm(form);
+  RecordedOutputRun run{std::string(),    FrameOfForm(form),   BodyOfForm(form),
+                        plot::Calendar{}, form.Text("EDIT28"), FilledBodyName(form)};
+  {
+    // The texts are read as the run reads them, with our own flags kept out.
+    const KeepFloatingPointEnvironment keep;
+    run.calendar = CalendarOfForm(form);
+  }
   std::error_code error;
   const bool there_before = !name.empty() && fs::exists(name, error);
   BUTTON3_ON(form);
   if (name.empty() || there_before || !fs::is_regular_file(name, error)) return;
-  LastOutputRun() = RecordedOutputRun{fs::absolute(name, error).string(), frame};
+  run.path = fs::absolute(name, error).string();
+  LastOutputRun() = run;
+  OutputRunNotifier::Instance().Recorded();
+}
+
+QString BodyTitle(plot::Body body) {
+  switch (body) {
+    case plot::Body::kMoon: return "Moon";
+    case plot::Body::kSun: return "Sun";
+    case plot::Body::kPlanet: return "Planet";
+    case plot::Body::kStar: return "Fixed Star";
+    default: return QString();
+  }
 }
 
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
 }  // namespace
 
+void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form) {
+  LastFill().reset();
+  if (!dialog.plan()) return;
+  FilledBody fill;
+  if (form.State("RADIO7") == 1 && dialog.planet_list()) {
+    fill.name = dialog.planet_list()->currentText().toStdString();
+  } else if (form.State("RADIO3") == 1 && dialog.by_name() && dialog.by_name()->isChecked()) {
+    if (const almanac::CatalogueEntry* entry =
+            almanac::FindCatalogueStar(dialog.star_name()->text().toStdString()))
+      fill.name = entry->name;
+  }
+  if (fill.name.empty()) return;
+  for (const auto& [box, text] : dialog.plan()->boxes) fill.boxes.emplace_back(box, text);
+  LastFill() = std::move(fill);
+}
+
 std::optional<RecordedOutputRun>& LastOutputRun() {
   static std::optional<RecordedOutputRun> last;
   return last;
+}
+
+OutputRunNotifier& OutputRunNotifier::Instance() {
+  static OutputRunNotifier notifier;
+  return notifier;
+}
+
+QString StampLabel(const plot::Sample& s) {
+  return QString("%1/%2 %3:%4")
+      .arg(QString::fromLatin1(plot::MonthName(s.month).data(), 3))
+      .arg(std::lround(s.day))
+      .arg(std::lround(s.hour))
+      .arg(std::lround(s.minute), 2, 10, QChar('0'));
 }
 
 const std::vector<ProcedureEntry>& WindowProcedures() {
@@ -62,13 +168,16 @@ const std::vector<ProcedureEntry>& WindowProcedures() {
 }
 
 QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(480, 260);
+  // Small enough for a window on a 1920x1080 screen at scale 2.
+  setMinimumSize(320, 160);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame) {
+void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame,
+                              std::optional<plot::Body> body) {
   file_ = file;
   frame_ = frame;
+  body_ = body;
   cache_ = QImage();
   update();
 }
@@ -80,7 +189,7 @@ void QtSkyTrackChart::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     return;
   }
-  if (cache_.size() != size()) cache_ = plot::RenderChart(*file_, frame_, size());
+  if (cache_.size() != size()) cache_ = plot::RenderChart(*file_, frame_, size(), body_);
   painter.drawImage(0, 0, cache_);
 }
 
@@ -99,13 +208,31 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   frame_label->setBuddy(frame_list_);
   open_ = new QPushButton("Open File...", this);
   open_->setObjectName("OpenFile");
-  save_ = new QPushButton("Save Picture...", this);
+  save_ = new QPushButton("Save...", this);
   save_->setObjectName("SavePicture");
+  save_->setToolTip("Save the picture as PNG, SVG or PDF, or the file's lines as CSV");
   save_->setEnabled(false);
+  print_ = new QPushButton("Print...", this);
+  print_->setObjectName("PrintPicture");
+  print_->setEnabled(false);
   status_ = new QLabel(this);
   status_->setObjectName("Status");
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   chart_ = new QtSkyTrackChart(this);
+  events_ = new QTableWidget(0, 5, this);
+  events_->setObjectName("Events");
+  events_->setAccessibleName("Events of the file");
+  events_->setHorizontalHeaderLabels({"Date", "Local time", "Event", "Azimuth", "Elevation"});
+  events_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  events_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  events_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  events_->verticalHeader()->setVisible(false);
+  events_->horizontalHeader()->setStretchLastSection(true);
+  events_->setMinimumHeight(60);
+  auto* copy =
+      new QShortcut(QKeySequence::Copy, events_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(copy, &QShortcut::activated, this,
+          [this] { QApplication::clipboard()->setText(SelectedEventsText()); });
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(frame_label);
@@ -113,53 +240,197 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   controls->addStretch(1);
   controls->addWidget(open_);
   controls->addWidget(save_);
+  controls->addWidget(print_);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(chart_);
+  split->addWidget(events_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
-  layout->addWidget(chart_, 1);
+  layout->addWidget(split, 1);
   layout->addWidget(status_);
-  resize(1120, 640);
+  resize(1120, 820);
 
   connect(frame_list_, &QComboBox::activated, this, [this] {
-    if (loaded_) chart_->SetFile(&file_, frame());
+    if (!loaded_) return;
+    chart_->SetFile(&file_, frame(), body_);
+    FillEvents();
   });
   connect(open_, &QPushButton::clicked, this, [this] { ChooseFile(); });
   connect(save_, &QPushButton::clicked, this, [this] { ChooseSaveFile(); });
+  connect(print_, &QPushButton::clicked, this, [this] { ChoosePrinter(); });
+  // While open, the window follows each new run.
+  connect(&OutputRunNotifier::Instance(), &OutputRunNotifier::recorded, this, [this] {
+    if (isVisible() && LastOutputRun()) ShowRun(*LastOutputRun());
+  });
+}
+
+void QtSkyTrackWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitToScreen();
+}
+
+void QtSkyTrackWindow::FitToScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The frame the window system adds (title bar, borders), as far as known.
+  const QSize frame_extra = frameGeometry().size() - geometry().size();
+  const QSize room = area.size() - frame_extra;
+  const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
+  if (fitted != size()) resize(fitted);
+  QRect placed = frameGeometry();
+  placed.moveLeft(
+      std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+  placed.moveTop(
+      std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+  if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
 }
 
 plot::Frame QtSkyTrackWindow::frame() const {
   return static_cast<plot::Frame>(frame_list_->currentData().toInt());
 }
 
-bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
-  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
+bool QtSkyTrackWindow::Load(const QString& path, plot::Frame frame) {
   frame_list_->setCurrentIndex(frame_list_->findData(int(frame)));
   path_ = path;
   plot::ReadError error;
   loaded_ = plot::ReadOutputFile(fs::path(path.toStdString()), file_, error);
   save_->setEnabled(loaded_);
-  setWindowTitle("Sky Track - " + QFileInfo(path).fileName());
+  print_->setEnabled(loaded_);
   if (!loaded_) {
     QString where = path + ":";
     if (error.line > 0) where += QString::number(error.line) + ":";
     status_->setText(where + " " + QString::fromStdString(error.reason));
     chart_->SetFile(nullptr, frame);
+    events_->setRowCount(0);
     return false;
   }
   status_->setText(QString("%1: %2 lines").arg(path).arg(file_.samples.size()));
-  chart_->SetFile(&file_, frame);
+  chart_->SetFile(&file_, frame, body_);
+  FillEvents();
   return true;
+}
+
+bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
+  body_.reset();
+  calendar_ = plot::Calendar{};
+  const bool loaded = Load(path, frame);
+  // A file chosen by hand names its comment, the only word it has of its body.
+  const QString comment = loaded ? plot::FromFileText(file_.comment).trimmed() : QString();
+  setWindowTitle("Sky Track - " + (comment.isEmpty() ? QString() : comment + " - ") +
+                 QFileInfo(path).fileName());
+  return loaded;
+}
+
+bool QtSkyTrackWindow::ShowRun(const RecordedOutputRun& run) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
+  body_ = run.body == plot::Body::kUnknown ? std::nullopt : std::optional<plot::Body>(run.body);
+  calendar_ = run.calendar;
+  const QString path = QString::fromStdString(run.path);
+  const bool loaded = Load(path, run.frame);
+  QString title = "Sky Track - " + BodyTitle(run.body);
+  if (!run.body_name.empty()) title += " " + QString::fromStdString(run.body_name);
+  const QString comment = QString::fromStdString(run.comment).trimmed();
+  if (!comment.isEmpty()) title += ": " + comment;
+  setWindowTitle(title + " - " + QFileInfo(path).fileName());
+  return loaded;
+}
+
+void QtSkyTrackWindow::FillEvents() {
+  const plot::EventTable table = plot::FindEvents(file_, frame(), body_);
+  events_->setRowCount(0);
+  auto row_of = [this](const std::vector<QString>& cells) {
+    const int row = events_->rowCount();
+    events_->insertRow(row);
+    for (int column = 0; column < int(cells.size()); ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      if (column >= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      events_->setItem(row, column, item);
+    }
+  };
+  if (!table.zenithal) {
+    row_of({QString(), QString(), QString::fromStdString(plot::EventNotes(table).front())});
+  } else {
+    for (const plot::Event& event : table.events) {
+      const plot::EventCells c = plot::CellsOf(event);
+      row_of({QString::fromStdString(c.date), QString::fromStdString(c.time).trimmed(),
+              QString::fromStdString(c.event), QString::fromStdString(c.azimuth),
+              QString::fromStdString(c.elevation)});
+    }
+  }
+  events_->resizeColumnsToContents();
+  events_->setToolTip(QString::fromStdString([&] {
+    std::string notes;
+    for (const std::string& note : plot::EventNotes(table)) notes += (notes.empty() ? "" : "\n") + note;
+    return notes;
+  }()));
+}
+
+QString QtSkyTrackWindow::SelectedEventsText() const {
+  QStringList lines;
+  QStringList heading;
+  for (int column = 0; column < events_->columnCount(); ++column)
+    heading << events_->horizontalHeaderItem(column)->text();
+  lines << heading.join('\t');
+  for (int row = 0; row < events_->rowCount(); ++row) {
+    if (!events_->selectionModel()->isRowSelected(row, QModelIndex())) continue;
+    QStringList cells;
+    for (int column = 0; column < events_->columnCount(); ++column)
+      cells << (events_->item(row, column) ? events_->item(row, column)->text() : QString());
+    lines << cells.join('\t');
+  }
+  return lines.join('\n') + '\n';
 }
 
 bool QtSkyTrackWindow::SavePicture(const QString& path) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   std::string reason;
   if (!loaded_) return false;
-  if (!plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason)) {
+  const bool csv = QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0;
+  const bool saved =
+      csv ? plot::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
+          : plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
+  if (!saved) {
     status_->setText(path + ": " + QString::fromStdString(reason));
     return false;
   }
   status_->setText("Saved " + path);
   return true;
+}
+
+bool QtSkyTrackWindow::PrintPicture(QPrinter& printer) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's printing
+  if (!loaded_) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    status_->setText("The printer did not start");
+    return false;
+  }
+  // The layout of the saved picture, scaled to the page as a whole.
+  const QSize size = plot::kDefaultChartSize;
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double scale = std::min(page.width() / size.width(), page.height() / size.height());
+  painter.scale(scale, scale);
+  plot::DrawChart(painter, file_, plot::LayoutChart(file_, frame(), size, body_));
+  painter.end();
+  status_->setText("Printed " + path_);
+  return true;
+}
+
+void QtSkyTrackWindow::ChoosePrinter() {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and printing
+  if (!loaded_) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(QFileInfo(path_).completeBaseName());
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle("Print Sky Track");
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintPicture(printer);
 }
 
 void QtSkyTrackWindow::ChooseFile() {
@@ -180,15 +451,17 @@ void QtSkyTrackWindow::ChooseSaveFile() {
   QFileDialog dialog(this, "Save Picture");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  const QStringList filters{"PNG picture (*.png)", "SVG picture (*.svg)"};
+  const QStringList filters{"PNG picture (*.png)", "SVG picture (*.svg)", "PDF document (*.pdf)",
+                            "CSV table of the lines (*.csv)"};
+  const QStringList endings{".png", ".svg", ".pdf", ".csv"};
   dialog.setNameFilters(filters);
   const QFileInfo source(path_);
   dialog.setDirectory(source.absolutePath());
   dialog.selectFile(source.completeBaseName() + ".png");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   QString chosen = dialog.selectedFiles().front();
-  if (!plot::IsChartFileName(chosen))
-    chosen += dialog.selectedNameFilter() == filters[1] ? ".svg" : ".png";
+  const bool known = plot::IsChartFileName(chosen) || chosen.endsWith(".csv", Qt::CaseInsensitive);
+  if (!known) chosen += endings[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
   SavePicture(chosen);
 }
 
@@ -197,22 +470,24 @@ QAction* AddViewMenu(QMenuBar* bar, QWidget* owner) {
   view->setObjectName("ViewMenu");
   QAction* action = view->addAction("Sky &Track...");
   action->setObjectName("SkyTrackAction");
-  QObject::connect(action, &QAction::triggered, owner, [owner] {
-    const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
-    QtSkyTrackWindow* window = SkyTrackWindowOf(owner);
-    if (!window) {
-      window = new QtSkyTrackWindow(owner);
-      owner->setProperty(kWindowProperty, QVariant::fromValue<QObject*>(window));
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (const std::optional<RecordedOutputRun>& last = LastOutputRun())
-      window->ShowFile(QString::fromStdString(last->path), last->frame);
-    else
-      window->ChooseFile();
-  });
+  QObject::connect(action, &QAction::triggered, owner, [owner] { ShowSkyTrack(owner); });
   return action;
+}
+
+void ShowSkyTrack(QWidget* owner) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
+  QtSkyTrackWindow* window = SkyTrackWindowOf(owner);
+  if (!window) {
+    window = new QtSkyTrackWindow(owner);
+    owner->setProperty(kWindowProperty, QVariant::fromValue<QObject*>(window));
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (const std::optional<RecordedOutputRun>& last = LastOutputRun())
+    window->ShowRun(*last);
+  else
+    window->ChooseFile();
 }
 
 QtSkyTrackWindow* SkyTrackWindowOf(QWidget* owner) {

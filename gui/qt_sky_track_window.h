@@ -1,9 +1,12 @@
-// "View > Sky Track...": the picture of an output file in a window of its own.
+// "View > Sky Track...": the picture of an output file in a window of its own,
+// with the table of its events (rise, transit, set, twilight) below it.
 //
 // The window shows the file of the last output run, drawn in the coordinate
-// option the form had when the run wrote it; with no run yet it asks for a
-// file, and the user picks the option in the window's list.  "Save
-// Picture..." writes the picture as PNG or SVG.
+// option the form had when the run wrote it, and follows each new run while
+// it is open; with no run yet it asks for a file, and the user picks the
+// option in the window's list.  "Save..." writes the picture as PNG, SVG or
+// PDF, or the file's lines as CSV; "Print..." prints the picture.  The
+// window is never larger than the screen's available area.
 //
 // The record of the last run is kept here, in the window layer: the Output
 // button's procedure is followed by a look at the file it was to write.
@@ -13,7 +16,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <optional>
@@ -21,18 +26,48 @@
 #include <vector>
 
 #include "form/events.h"
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/events.h"
+#include "track/line_table.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv {
+
+class Form;
+class QtAlmanacDialog;
+
+// After "Fill the Rows": the planet or the catalogue star the rows were
+// filled for, and the texts the fill typed.  A run whose boxes still hold
+// those texts is of that body.
+void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form);
 
 struct RecordedOutputRun {
   std::string path;  // full path of the file written
   plot::Frame frame = plot::Frame::kSouth;
+  plot::Body body = plot::Body::kUnknown;  // the target kind
+  plot::Calendar calendar;                 // the first line's year, the zone
+  std::string comment;                     // EDIT28 as typed
+  std::string body_name;                   // the filled planet or star, if the rows are its
 };
 
 // The last output run of this program that wrote its file, if any.
 std::optional<RecordedOutputRun>& LastOutputRun();
+
+// Tells, after the event procedure that wrote it has ended, that a new run
+// was recorded (a queued signal: the windows that follow it are toolkit work
+// that never runs inside a procedure).
+class OutputRunNotifier : public QObject {
+  Q_OBJECT
+
+ public:
+  static OutputRunNotifier& Instance();
+  void Recorded() {
+    QMetaObject::invokeMethod(this, &OutputRunNotifier::recorded, Qt::QueuedConnection);
+  }
+
+ signals:
+  void recorded();
+};
 
 // The event procedures of the window: those of MAINFORM, with the Output
 // button's followed by the record of the file it wrote (a run that met an
@@ -43,7 +78,8 @@ const std::vector<ProcedureEntry>& WindowProcedures();
 class QtSkyTrackChart : public QWidget {
  public:
   explicit QtSkyTrackChart(QWidget* parent = nullptr);
-  void SetFile(const plot::OutputFile* file, plot::Frame frame);
+  void SetFile(const plot::OutputFile* file, plot::Frame frame,
+               std::optional<plot::Body> body = std::nullopt);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,6 +87,7 @@ class QtSkyTrackChart : public QWidget {
  private:
   const plot::OutputFile* file_ = nullptr;
   plot::Frame frame_ = plot::Frame::kSouth;
+  std::optional<plot::Body> body_;
   QImage cache_;  // the picture at the last size and option
 };
 
@@ -60,32 +97,55 @@ class QtSkyTrackWindow : public QWidget {
  public:
   explicit QtSkyTrackWindow(QWidget* parent = nullptr);
 
-  // Reads `path` and draws it in `frame`.  A file that cannot be read shows
-  // "FILE:LINE: reason" instead of a picture; false then.
+  // Reads `path` and draws it in `frame`, with its events in the table.  A
+  // file that cannot be read shows "FILE:LINE: reason" instead of a picture;
+  // false then.  ShowRun also knows the run's body, year and zone, and names
+  // the body in the title.
   bool ShowFile(const QString& path, plot::Frame frame);
-  // Writes the picture (PNG or SVG by the name's ending); false with the
-  // reason shown when it cannot.
+  bool ShowRun(const RecordedOutputRun& run);
+  // Writes the picture (PNG, SVG or PDF by the name's ending) or the lines
+  // (CSV); false with the reason shown when it cannot.
   bool SavePicture(const QString& path);
-  // "Open File..." and "Save Picture...": the file dialogs, then the above.
+  // Paints the picture on `printer`'s page, as large as its aspect allows.
+  bool PrintPicture(QPrinter& printer);
+  // "Open File...", "Save..." and "Print...": the dialogs, then the above.
   void ChooseFile();
   void ChooseSaveFile();
+  void ChoosePrinter();
+  // The selected rows of the table as text: a heading, then one line per
+  // row, the cells separated by tabs (what Ctrl+C copies).
+  QString SelectedEventsText() const;
 
   plot::Frame frame() const;
   bool has_picture() const { return loaded_; }
   QComboBox* frame_list() const { return frame_list_; }
   QPushButton* save_button() const { return save_; }
+  QPushButton* print_button() const { return print_; }
   QPushButton* open_button() const { return open_; }
   QLabel* status() const { return status_; }
   QtSkyTrackChart* chart() const { return chart_; }
+  QTableWidget* events() const { return events_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
+  bool Load(const QString& path, plot::Frame frame);
+  void FillEvents();
+  // Keeps the window inside its screen's available area.
+  void FitToScreen();
+
   QComboBox* frame_list_;
   QPushButton* open_;
   QPushButton* save_;
+  QPushButton* print_;
   QLabel* status_;
   QtSkyTrackChart* chart_;
+  QTableWidget* events_;
   plot::OutputFile file_;
   QString path_;
+  std::optional<plot::Body> body_;  // known when the window's run wrote the file
+  plot::Calendar calendar_;
   bool loaded_ = false;
 };
 
@@ -96,5 +156,12 @@ QAction* AddViewMenu(QMenuBar* bar, QWidget* owner);
 
 // The sky track window of `owner` made by the action, or nullptr.
 QtSkyTrackWindow* SkyTrackWindowOf(QWidget* owner);
+
+// What the action does: the window of `owner` (made on first use) shown with
+// the last run's file, or asking for a file.
+void ShowSkyTrack(QWidget* owner);
+
+// "Jan/10 9:00", the stamp of a line as the window writes it.
+QString StampLabel(const plot::Sample& sample);
 
 }  // namespace qv

@@ -3,31 +3,42 @@
 #include <QString>
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
-#include "plot/output_file.h"
 #include "plot/qt_sky_track_chart.h"
-#include "plot/track.h"
-
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
+#include "procedures/program_info.h"
+#include "track/events.h"
+#include "track/line_table.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvel-plot [--frame south|normal|equatorial] FILE OUT.png|OUT.svg [--size WxH]\n";
+    "Usage: quorvel-plot [OPTION]... FILE OUT.png|OUT.svg|OUT.pdf|OUT.csv\n"
+    "  or:  quorvel-plot --events [--csv] [OPTION]... FILE\n";
 
 constexpr const char* kHelp =
-    "Usage: quorvel-plot [OPTION]... FILE OUT\n"
-    "Draw the sky track of a quorvel output FILE into the picture OUT (.png or .svg).\n"
+    "Usage: quorvel-plot [OPTION]... FILE OUT.png|OUT.svg|OUT.pdf|OUT.csv\n"
+    "  or:  quorvel-plot --events [--csv] [OPTION]... FILE\n"
+    "Draw the sky track of a quorvel output FILE into the picture OUT (.png, .svg,\n"
+    "or vector .pdf), write every line of FILE as CSV (.csv), or print FILE's\n"
+    "rise, transit and set events.\n"
     "\n"
     "  --frame=FRAME   the coordinate option the file was written with:\n"
     "                    south       Zenithal(South=0deg) (the default)\n"
     "                    normal      Zenithal(Normal)\n"
     "                    equatorial  Equatorial\n"
     "  --size=WxH      picture size in pixels (default 1400x700)\n"
+    "  --events        print the events as a table on standard output\n"
+    "  --csv           with --events: as CSV with a header line\n"
+    "  --body=BODY     the run's target kind: sun, moon, planet or star (without\n"
+    "                    it, as the file shows it: a distance in km is the Moon,\n"
+    "                    in AU with a diameter of 20' or more the Sun, ...)\n"
+    "  --year=YEAR     the year of the first line's local date\n"
+    "  --zone=+H:MM    the time zone of the stamps, hours ahead of UTC\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
     "\n"
@@ -35,8 +46,17 @@ constexpr const char* kHelp =
     "elevation against local time with rise and set times; Equatorial files\n"
     "give declination against right ascension and against local time.\n"
     "\n"
-    "Exit status: 0 if the picture was written, 1 if FILE cannot be read\n"
-    "(reported as FILE:LINE: reason) or OUT cannot be written, 2 for bad usage.\n";
+    "The file holds neither the year nor the time zone; nothing is assumed for\n"
+    "them.  Without --year the CSV's local dates have no year (--MM-DD) and\n"
+    "without --zone no offset; the UTC column needs both and is empty without.\n"
+    "The events are in the file's local time; an Equatorial file has none.\n"
+    "\n"
+    "Exit status:\n"
+    " 0  if OUT was written or the events printed,\n"
+    " 1  if FILE cannot be read (reported as FILE:LINE: reason) or OUT cannot\n"
+    "    be written,\n"
+    " 2  for bad usage,\n"
+    " 3  if FILE cannot have been written in the --frame given.\n";
 
 std::optional<QSize> ParseSize(const std::string& text) {
   const std::size_t x = text.find('x');
@@ -51,11 +71,26 @@ std::optional<QSize> ParseSize(const std::string& text) {
   return QSize(w, h);
 }
 
+std::optional<int> ParseYear(const std::string& text) {
+  int year = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (status != std::errc() || end != text.data() + text.size() || year < 1 || year > 9999)
+    return std::nullopt;
+  return year;
+}
+
+bool EndsWith(const QString& path, const char* suffix) {
+  return path.endsWith(suffix, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Frame frame = Frame::kSouth;
   QSize size = kDefaultChartSize;
+  bool events = false, csv = false;
+  std::optional<Body> body;
+  Calendar calendar;
   std::vector<std::string> names;
   auto usage = [&](const std::string& problem) {
     err << "quorvel-plot: " << problem << '\n'
@@ -69,18 +104,22 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
       names.push_back(a);
       continue;
     }
+    const std::size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
     if (a == "--") {
       options_end = true;
     } else if (a == "--help") {
       out << kHelp;
       return kPlotOk;
     } else if (a == "--version") {
-      out << "quorvel-plot (quorvel) " << QUORVEL_VERSION << '\n';
+      out << VersionText("quorvel-plot");
       return kPlotOk;
-    } else if (a == "--frame" || a.rfind("--frame=", 0) == 0 || a == "--size" ||
-               a.rfind("--size=", 0) == 0) {
-      const bool is_frame = a.rfind("--frame", 0) == 0;
-      const std::size_t eq = a.find('=');
+    } else if (a == "--events") {
+      events = true;
+    } else if (a == "--csv") {
+      csv = true;
+    } else if (name == "--frame" || name == "--size" || name == "--body" || name == "--year" ||
+               name == "--zone") {
       std::string value;
       if (eq != std::string::npos) {
         value = a.substr(eq + 1);
@@ -89,23 +128,40 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
       } else {
         return usage("option '" + a + "' requires an argument");
       }
-      if (is_frame) {
+      if (name == "--frame") {
         const std::optional<Frame> chosen = FrameFromName(value);
         if (!chosen) return usage("invalid frame '" + value + "' (south, normal or equatorial)");
         frame = *chosen;
-      } else {
+      } else if (name == "--size") {
         const std::optional<QSize> chosen = ParseSize(value);
         if (!chosen) return usage("invalid size '" + value + "' (WxH, 200x150 to 10000x10000)");
         size = *chosen;
+      } else if (name == "--body") {
+        body = BodyFromName(value);
+        if (!body) return usage("invalid body '" + value + "' (sun, moon, planet or star)");
+      } else if (name == "--year") {
+        calendar.year = ParseYear(value);
+        if (!calendar.year) return usage("invalid year '" + value + "' (1 to 9999)");
+      } else {
+        calendar.zone_minutes = ParseZone(value);
+        if (!calendar.zone_minutes)
+          return usage("invalid zone '" + value + "' (+H:MM, for example +9:00 or -5:30)");
       }
     } else {
       return usage("unrecognized option '" + a + "'");
     }
   }
-  if (names.size() != 2) return usage(names.size() < 2 ? "missing file operand" : "too many operands");
-  const QString picture = QString::fromStdString(names[1]);
-  if (!IsChartFileName(picture))
-    return usage("the picture's name must end in .png or .svg: '" + names[1] + "'");
+  if (csv && !events)
+    return usage("--csv goes with --events (a CSV of the lines is written as OUT.csv)");
+  const std::size_t wanted = events ? 1 : 2;
+  if (names.size() != wanted)
+    return usage(names.size() < wanted ? "missing file operand" : "too many operands");
+  QString output;
+  if (!events) {
+    output = QString::fromStdString(names[1]);
+    if (!IsChartFileName(output) && !EndsWith(output, ".pdf") && !EndsWith(output, ".csv"))
+      return usage("the output's name must end in .png, .svg, .pdf or .csv: '" + names[1] + "'");
+  }
 
   OutputFile file;
   ReadError error;
@@ -115,8 +171,20 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
     err << ' ' << error.reason << '\n';
     return kPlotUnreadable;
   }
+  if (const std::optional<std::string> mismatch = FrameMismatch(file, frame)) {
+    err << names[0] << ": not a file of --frame " << FrameName(frame) << ": " << *mismatch << '\n';
+    return kPlotWrongFrame;
+  }
+  if (events) {
+    const EventTable table = FindEvents(file, frame, body);
+    out << (csv ? EventsCsv(table, calendar.year) : EventsText(table));
+    return kPlotOk;
+  }
   std::string reason;
-  if (!SaveChart(file, frame, size, picture, reason)) {
+  const bool written = EndsWith(output, ".csv")
+                           ? SaveLinesCsv(file, frame, calendar, std::filesystem::path(names[1]), reason)
+                           : SaveChart(file, frame, size, output, reason, body);
+  if (!written) {
     err << names[1] << ": " << reason << '\n';
     return kPlotUnreadable;
   }

@@ -1,10 +1,13 @@
-// quorvel-plot: the picture of an output file, written as PNG or SVG.
+// quorvel-plot: the picture of an output file (PNG, SVG or PDF), its lines as
+// CSV, or its rise, transit and set events as a table.
 //
-//   quorvel-plot [--frame south|normal|equatorial] FILE OUT.png|OUT.svg [--size WxH]
+//   quorvel-plot [OPTION]... FILE OUT.png|OUT.svg|OUT.pdf|OUT.csv
+//   quorvel-plot --events [--csv] [OPTION]... FILE
 //
-// Exit codes: 0 written; 1 FILE cannot be read (FILE:LINE: reason on the
-// error stream) or OUT cannot be written; 2 bad usage.  Needs a
-// QGuiApplication (any platform, offscreen too).
+// Exit codes: 0 done; 1 FILE cannot be read (FILE:LINE: reason on the error
+// stream) or OUT cannot be written; 2 bad usage; 3 FILE cannot have been
+// written in the --frame given.  Needs a QGuiApplication (any platform,
+// offscreen too).
 #pragma once
 
 #include <ostream>
@@ -16,6 +19,7 @@ namespace qv::plot {
 inline constexpr int kPlotOk = 0;
 inline constexpr int kPlotUnreadable = 1;
 inline constexpr int kPlotUsage = 2;
+inline constexpr int kPlotWrongFrame = 3;
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

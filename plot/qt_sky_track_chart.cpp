@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageSize>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QSvgGenerator>
@@ -21,6 +23,14 @@ const QColor kInk(0x20, 0x20, 0x20);
 const QColor kGrid(0xc8, 0xc8, 0xc8);
 const QColor kSky(0xf1, 0xf5, 0xfc);
 const QColor kGround(0xec, 0xea, 0xe6);
+
+// Room, in font heights (BaseSize), left of a plot for its value labels and
+// its rotated axis title, and below it for its tick labels, dates and axis
+// name.
+constexpr double kValueLabelRoom = 3.6;
+constexpr double kTimeLabelRoom = 3.6;
+// Where the rotated axis title sits, font heights left of its plot.
+constexpr double kAxisTitleOffset = 2.6;
 
 // Font height in pixels for a picture of this size.
 double BaseSize(QSize size) {
@@ -99,9 +109,9 @@ std::vector<QPointF> ColumnEnvelope(const std::vector<QPointF>& points) {
 
 // The track's pen: a hairline where a run of many days draws the daily path
 // over itself again and again (and a wide stroke of all of it would be slow).
-QPen TrackPen(const OutputFile& file, const ChartLayout& layout, QColor colour = kTrackColour) {
+QPen TrackPen(const OutputFile& file, const ChartLayout& layout) {
   const bool many_days = file.samples.back().minutes - file.samples.front().minutes > 4 * 1440;
-  QPen pen(colour, many_days ? 1.0 : std::max(1.5, BaseSize(layout.size) * 0.16), Qt::SolidLine,
+  QPen pen(kTrackColour, many_days ? 1.0 : std::max(1.5, BaseSize(layout.size) * 0.16), Qt::SolidLine,
            Qt::RoundCap, Qt::RoundJoin);
   return pen;
 }
@@ -121,14 +131,6 @@ class LabelSpace {
   std::vector<QRectF> taken_;
 };
 
-// Shortest turn from a to b, degrees in (-180, 180].
-double TurnBetween(double a, double b) {
-  double d = std::fmod(b - a, 360.0);
-  if (d <= -180) d += 360;
-  if (d > 180) d -= 360;
-  return d;
-}
-
 QString PlaceText(const OutputFile& file) {
   auto angle = [](double value, char plus, char minus) {
     const double a = std::abs(value);
@@ -143,10 +145,14 @@ QString PlaceText(const OutputFile& file) {
   return angle(file.latitude, 'N', 'S') + "  " + angle(file.longitude, 'E', 'W');
 }
 
+// A line's local date as the chart writes it: "Jan/10".
+QString DateLabel(const Sample& s) {
+  return QString("%1/%2").arg(QString::fromLatin1(MonthName(s.month).data(), 3)).arg(std::lround(s.day));
+}
+
 QString Stamp(const Sample& s) {
-  return QString("%1/%2 %3:%4")
-      .arg(QString::fromLatin1(MonthName(s.month).data(), 3))
-      .arg(std::lround(s.day))
+  return QString("%1 %2:%3")
+      .arg(DateLabel(s))
       .arg(std::lround(s.hour))
       .arg(std::lround(s.minute), 2, 10, QChar('0'));
 }
@@ -155,6 +161,16 @@ QString Clock(double minutes) {
   long m = std::lround(minutes);
   m = ((m % 1440) + 1440) % 1440;
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
+}
+
+QString BodyCaption(Body body) {
+  switch (body) {
+    case Body::kMoon: return "Moon";
+    case Body::kSun: return "Sun";
+    case Body::kPlanet: return "Planet";
+    case Body::kStar: return "Fixed Star";
+    default: return QString();
+  }
 }
 
 // The box of `text` in the painter's font, placed at `anchor` by `align`.
@@ -173,6 +189,43 @@ void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignm
   painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0),
                    Qt::AlignLeft | Qt::AlignTop, text);
 }
+
+// The name of a plot's vertical axis, turned a quarter left, beside the plot.
+void DrawAxisTitle(QPainter& painter, const QRectF& plot, double base, const QString& title) {
+  painter.save();
+  painter.translate(plot.left() - base * kAxisTitleOffset, plot.center().y());
+  painter.rotate(-90);
+  DrawText(painter, QPointF(0, 0), title, Qt::AlignHCenter | Qt::AlignVCenter);
+  painter.restore();
+}
+
+// Degrees between the value labels of an axis spanning `span` degrees.
+double DegreeStep(double span) { return span > 90 ? 30 : span > 40 ? 10 : 5; }
+
+// Right ascension in hours along the track, made continuous: each line
+// differs from the one before by the shorter turn.  The first value is moved
+// by whole days of hours into [low, high] (unmoved for the full range).
+std::vector<double> UnwrappedRightAscension(const std::vector<Sample>& samples, double low = -HUGE_VAL,
+                                            double high = HUGE_VAL) {
+  std::vector<double> unwrapped(samples.size());
+  double ra = 0, previous = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double hours = RightAscensionHours(samples[i].direction);
+    if (i == 0) {
+      ra = hours;
+      while (ra < low) ra += 24;
+      while (ra > high) ra -= 24;
+    } else {
+      ra += TurnBetween(previous * 15, hours * 15) / 15;
+    }
+    previous = hours;
+    unwrapped[i] = ra;
+  }
+  return unwrapped;
+}
+
+// A clock hour's label: "7h".
+QString HourLabel(double minutes) { return Clock(minutes).section(':', 0, 0) + "h"; }
 
 // A value of the track at a full local hour, linearly between the samples
 // around it; `angle` turns the shorter way (azimuth, right ascension).  A
@@ -210,8 +263,11 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   painter.setPen(kInk);
   painter.setFont(ChartFont(layout, 1.3, true));
   QString first = PlaceText(file);
+  // The body when the run's target kind is known, then the comment.
+  QString about = layout.body ? BodyCaption(*layout.body) : QString();
   const QString comment = FromFileText(file.comment).trimmed();
-  if (!comment.isEmpty()) first += "   \u2014   " + comment;
+  if (!comment.isEmpty()) about += (about.isEmpty() ? "" : ": ") + comment;
+  if (!about.isEmpty()) first += "   \u2014   " + about;
   DrawText(painter, layout.title.topLeft(), first, Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 1.0));
   const QString second = QString("%1 to %2 local time, %3 lines, %4")
@@ -230,7 +286,7 @@ void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, doub
   painter.setBrush(kHourMarkColour);
   painter.drawEllipse(at, r, r);
   painter.setFont(ChartFont(layout, 0.9));
-  const QString text = Clock(minutes).section(':', 0, 0) + "h";
+  const QString text = HourLabel(minutes);
   const QPointF anchor = at + outward * (r + base * 0.25);
   Qt::Alignment align = (outward.x() < -0.3  ? Qt::AlignRight
                          : outward.x() > 0.3 ? Qt::AlignLeft
@@ -328,6 +384,16 @@ double TickHours(double pixels_per_hour, double room) {
   return 1920;
 }
 
+// The horizon's height on the elevation chart, kept inside the plot.
+double HorizonY(const ChartLayout& layout) {
+  return std::clamp(layout.TimePoint(0, 0).y(), layout.time_plot.top(), layout.time_plot.bottom());
+}
+
+// Pixels of the elevation chart's width per hour of the file.
+double PixelsPerHour(const ChartLayout& layout) {
+  return layout.time_plot.width() / ((layout.time_last - layout.time_first) / 60);
+}
+
 void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
   const QRectF plot = layout.sky_plot;
   const double base = BaseSize(layout.size);
@@ -348,8 +414,7 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
     DrawText(painter, QPointF(x, plot.bottom() + base * 0.3), QString("%1h").arg(shown),
              Qt::AlignHCenter | Qt::AlignTop);
   }
-  const double dec_span = layout.dec_high - layout.dec_low;
-  const double dec_step = dec_span > 90 ? 30 : dec_span > 40 ? 10 : 5;
+  const double dec_step = DegreeStep(layout.dec_high - layout.dec_low);
   for (double d = std::ceil(layout.dec_low / dec_step) * dec_step; d <= layout.dec_high + 1e-9;
        d += dec_step) {
     const double y = layout.EquatorialPoint(0, d).y();
@@ -364,11 +429,7 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   painter.drawRect(plot);
   DrawText(painter, QPointF(plot.center().x(), plot.bottom() + base * 1.6), "right ascension",
            Qt::AlignHCenter | Qt::AlignTop);
-  painter.save();
-  painter.translate(plot.left() - base * 2.6, plot.center().y());
-  painter.rotate(-90);
-  DrawText(painter, QPointF(0, 0), "declination", Qt::AlignHCenter | Qt::AlignVCenter);
-  painter.restore();
+  DrawAxisTitle(painter, plot, base, "declination");
 
   // The track, on the unwrapped right ascension of the layout; where the
   // range is the whole circle, the track breaks where it leaves one side.
@@ -377,27 +438,14 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   painter.setClipRect(plot);
   painter.setPen(TrackPen(file, layout));
   Thinned run(0.75);
-  double ra = 0, previous = 0;
-  std::vector<double> unwrapped(file.samples.size());
+  std::vector<double> unwrapped = UnwrappedRightAscension(file.samples, layout.ra_right, layout.ra_left);
   for (std::size_t i = 0; i < file.samples.size(); ++i) {
-    const Sample& s = file.samples[i];
-    const double hours = RightAscensionHours(s.direction);
-    if (i == 0) {
-      ra = hours;
-      while (ra < layout.ra_right) ra += 24;
-      while (ra > layout.ra_left) ra -= 24;
-    } else {
-      ra += TurnBetween(previous * 15, hours * 15) / 15;
-    }
-    previous = hours;
     if (whole) {
-      const double wrapped = std::fmod(std::fmod(ra, 24) + 24, 24);
+      const double wrapped = std::fmod(std::fmod(unwrapped[i], 24) + 24, 24);
       if (i > 0 && std::abs(wrapped - unwrapped[i - 1]) > 12) run.Flush(painter);
       unwrapped[i] = wrapped;
-    } else {
-      unwrapped[i] = ra;
     }
-    run.Add(layout.EquatorialPoint(unwrapped[i], s.elevation));
+    run.Add(layout.EquatorialPoint(unwrapped[i], file.samples[i].elevation));
   }
   run.Flush(painter);
   painter.restore();
@@ -412,23 +460,22 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   }
 }
 
-void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+// The elevation chart's ground: sky above the horizon, ground below it (none
+// for "Equatorial"), the value lines with their degrees, and the hour ticks.
+void DrawTimeGrid(QPainter& painter, const ChartLayout& layout) {
   const QRectF plot = layout.time_plot;
   const double base = BaseSize(layout.size);
-  const bool equatorial = layout.frame == Frame::kEquatorial;
-  const double horizon_y = std::clamp(layout.TimePoint(0, 0).y(), plot.top(), plot.bottom());
-  const bool has_zero = layout.value_low <= 0 && layout.value_high >= 0;
+  const double horizon_y = HorizonY(layout);
   painter.setPen(Qt::NoPen);
   painter.setBrush(kSky);
   painter.drawRect(plot);
-  if (!equatorial) {
+  if (layout.frame != Frame::kEquatorial) {
     painter.setBrush(kGround);
     painter.drawRect(QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y));
   }
 
   painter.setFont(ChartFont(layout, 0.85));
-  const double value_span = layout.value_high - layout.value_low;
-  const double value_step = value_span > 90 ? 30 : value_span > 40 ? 10 : 5;
+  const double value_step = DegreeStep(layout.value_high - layout.value_low);
   for (double e = std::ceil(layout.value_low / value_step) * value_step; e <= layout.value_high + 1e-9;
        e += value_step) {
     const double y = layout.TimePoint(0, e).y();
@@ -439,27 +486,30 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     DrawText(painter, QPointF(plot.left() - base * 0.3, y), QString("%1\u00b0").arg(int(e)),
              Qt::AlignRight | Qt::AlignVCenter);
   }
-  // Hour ticks, and a line and the date at each local midnight.
   const double t0 = layout.time_first, t1 = layout.time_last;
-  const double per_hour = plot.width() / ((t1 - t0) / 60);
-  const double step = TickHours(per_hour, base * 3);
-  LabelSpace dates;
+  const double step = TickHours(PixelsPerHour(layout), base * 3);
   if (step < 24) {
     for (double h = std::ceil(t0 / 60 / step) * step; h * 60 <= t1 + 1e-9; h += step) {
       const double x = layout.TimePoint(h * 60, 0).x();
       painter.setPen(QPen(kGrid, 1));
       painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
       painter.setPen(kInk);
-      DrawText(painter, QPointF(x, plot.bottom() + base * 0.25), Clock(h * 60).section(':', 0, 0) + "h",
+      DrawText(painter, QPointF(x, plot.bottom() + base * 0.25), HourLabel(h * 60),
                Qt::AlignHCenter | Qt::AlignTop);
     }
   }
+}
+
+// The time axis's name, and a line and the date at each local midnight: the
+// first date at the left edge unless a midnight follows closely, then every
+// midnight that has room; a line at every midnight where the days are wide
+// enough, else at the dated ones only.
+void DrawMidnights(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+  const QRectF plot = layout.time_plot;
+  const double base = BaseSize(layout.size);
+  const double t0 = layout.time_first, t1 = layout.time_last;
+  LabelSpace dates;
   const double date_y = plot.bottom() + base * 1.45;
-  auto date_text = [](const Sample& s) {
-    return QString("%1/%2")
-        .arg(QString::fromLatin1(MonthName(s.month).data(), 3))
-        .arg(std::lround(s.day));
-  };
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
   const QRectF axis_name =
@@ -467,14 +517,11 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   dates.Take(axis_name.adjusted(-base, 0, 0, 0));
   DrawText(painter, axis_name.topLeft(), "local time", Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 0.85, true));
-  // The first date at the left edge unless a midnight follows closely, then
-  // every midnight that has room; a line at every midnight where the days
-  // are wide enough, else at the dated ones only.
-  const bool every_midnight = per_hour * 24 >= base * 1.5;
+  const bool every_midnight = PixelsPerHour(layout) * 24 >= base * 1.5;
   painter.setPen(kInk);
   const double first_midnight = std::ceil(t0 / 1440) * 1440;
   if (first_midnight > t1 || layout.TimePoint(first_midnight, 0).x() - plot.left() > base * 6) {
-    const QString first_date = date_text(file.samples.front());
+    const QString first_date = DateLabel(file.samples.front());
     dates.Take(TextBox(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop)
                    .adjusted(-base, 0, base, 0));
     DrawText(painter, QPointF(plot.left(), date_y), first_date, Qt::AlignLeft | Qt::AlignTop);
@@ -484,7 +531,7 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     while (i < file.samples.size() && file.samples[i].minutes < midnight) ++i;
     if (i == file.samples.size()) break;
     const double x = layout.TimePoint(midnight, 0).x();
-    const QString text = date_text(file.samples[i]);
+    const QString text = DateLabel(file.samples[i]);
     const QRectF box = TextBox(painter, QPointF(x, date_y), text, Qt::AlignHCenter | Qt::AlignTop);
     const bool dated = dates.Take(box.adjusted(-base, 0, base, 0));
     if (dated || every_midnight) {
@@ -496,28 +543,34 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
       DrawText(painter, QPointF(x, date_y), text, Qt::AlignHCenter | Qt::AlignTop);
     }
   }
+}
+
+// The value axis's name, the horizon (the equator for "Equatorial") and the
+// plot's frame.
+void DrawTimeFrame(QPainter& painter, const ChartLayout& layout) {
+  const QRectF plot = layout.time_plot;
+  const double base = BaseSize(layout.size);
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
-  painter.save();
-  painter.translate(plot.left() - base * 2.6, plot.center().y());
-  painter.rotate(-90);
-  DrawText(painter, QPointF(0, 0), equatorial ? "declination" : "elevation",
-           Qt::AlignHCenter | Qt::AlignVCenter);
-  painter.restore();
-
-  // The horizon (the equator for "Equatorial") and the frame.
+  DrawAxisTitle(painter, plot, base, layout.frame == Frame::kEquatorial ? "declination" : "elevation");
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(kInk, std::max(1.0, base * 0.12)));
-  if (has_zero) painter.drawLine(QPointF(plot.left(), horizon_y), QPointF(plot.right(), horizon_y));
+  const double horizon_y = HorizonY(layout);
+  if (layout.value_low <= 0 && layout.value_high >= 0)
+    painter.drawLine(QPointF(plot.left(), horizon_y), QPointF(plot.right(), horizon_y));
   painter.setPen(QPen(kInk, 1));
   painter.drawRect(plot);
+}
 
-  // The curve: full colour above the horizon, faint below it.
+// The curve: full colour above the horizon, faint below it; "Equatorial" has
+// no ground, the whole curve in full colour.
+void DrawTimeCurve(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+  const QRectF plot = layout.time_plot;
+  const double horizon_y = HorizonY(layout);
   std::vector<QPointF> curve;
   curve.reserve(file.samples.size());
   for (const Sample& s : file.samples) curve.push_back(layout.TimePoint(s.minutes, s.elevation));
   curve = ColumnEnvelope(curve);
-  // "Equatorial" has no ground: the whole curve in full colour.
   auto draw = [&](const QRectF& clip, int alpha) {
     painter.save();
     painter.setClipRect(clip);
@@ -531,30 +584,76 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     run.Flush(painter);
     painter.restore();
   };
-  if (equatorial) {
+  if (layout.frame == Frame::kEquatorial) {
     draw(plot.adjusted(0, -2, 0, 2), 255);
     return;
   }
   draw(QRectF(plot.left(), plot.top() - 2, plot.width(), horizon_y - plot.top() + 2), 255);
   draw(QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y + 2), 90);
+}
 
-  // Rise and set: a triangle on the horizon and the time.
+// A triangle on the horizon pointing up for a rise, down for a set; filled
+// for the centre, an outline for the upper limb.
+void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool filled,
+                      const QColor& colour) {
+  const double dir = rise ? -1 : 1;
+  const QPointF triangle[3] = {at + QPointF(0, dir * r), at + QPointF(-r * 0.8, -dir * r * 0.6),
+                               at + QPointF(r * 0.8, -dir * r * 0.6)};
+  painter.setPen(filled ? QPen(Qt::NoPen) : QPen(colour, std::max(1.0, r * 0.25)));
+  painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+  painter.drawPolygon(triangle, 3);
+}
+
+// Every event of the file marked, whether or not its label finds room: rise
+// and set of the centre (a triangle on the horizon and the time) and of the
+// upper limb (an outline), each upper transit (a diamond on the curve), each
+// twilight (a tick at its depth).
+void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+  const QRectF plot = layout.time_plot;
+  const double base = BaseSize(layout.size);
   LabelSpace labels;
   painter.setFont(ChartFont(layout, 0.85, true));
   const double r = std::max(4.0, base * 0.45);
-  for (const Crossing& crossing : HorizonCrossings(file.samples)) {
-    const QPointF at = layout.TimePoint(crossing.minutes, 0);
-    const QColor colour = crossing.rise ? kRiseColour : kSetColour;
-    const double dir = crossing.rise ? -1 : 1;  // the triangle points up for a rise
-    const QPointF triangle[3] = {at + QPointF(0, dir * r), at + QPointF(-r * 0.8, -dir * r * 0.6),
-                                 at + QPointF(r * 0.8, -dir * r * 0.6)};
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(triangle, 3);
-    const QString text = QString(crossing.rise ? "rise %1" : "set %1").arg(Clock(crossing.minutes));
+  const EventTable table = FindEvents(file, layout.frame, layout.body);
+  for (const Event& event : table.events) {
+    switch (event.kind) {
+      case EventKind::kLimbRise:
+      case EventKind::kLimbSet: {
+        const bool rise = event.kind == EventKind::kLimbRise;
+        DrawCrossingMark(painter, layout.TimePoint(event.minutes, 0), r * 0.7, rise, false,
+                         rise ? kRiseColour : kSetColour);
+        continue;
+      }
+      case EventKind::kTransit: {
+        const QPointF at = layout.TimePoint(event.minutes, event.elevation);
+        const double d = r * 0.8;
+        const QPointF diamond[4] = {at + QPointF(0, -d), at + QPointF(d, 0), at + QPointF(0, d),
+                                    at + QPointF(-d, 0)};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kTransitColour);
+        painter.drawPolygon(diamond, 4);
+        continue;
+      }
+      case EventKind::kTwilightBegins:
+      case EventKind::kTwilightEnds: {
+        const QPointF at = layout.TimePoint(event.minutes, event.elevation);
+        painter.setPen(QPen(kTwilightColour, std::max(1.5, base * 0.12)));
+        painter.drawLine(at + QPointF(0, -r * 0.7), at + QPointF(0, r * 0.7));
+        continue;
+      }
+      case EventKind::kRise:
+      case EventKind::kSet: break;
+      default: continue;
+    }
+    const bool rise = event.kind == EventKind::kRise;
+    const QPointF at = layout.TimePoint(event.minutes, 0);
+    const QColor colour = rise ? kRiseColour : kSetColour;
+    const double dir = rise ? -1 : 1;
+    DrawCrossingMark(painter, at, r, rise, true, colour);
+    const QString text = QString(rise ? "rise %1" : "set %1").arg(Clock(event.minutes));
     // Rise labels above the horizon, set labels below it, inside the plot.
     QPointF anchor = at + QPointF(0, dir * (r + base * 0.2));
-    const Qt::Alignment align = Qt::AlignHCenter | (crossing.rise ? Qt::AlignBottom : Qt::AlignTop);
+    const Qt::Alignment align = Qt::AlignHCenter | (rise ? Qt::AlignBottom : Qt::AlignTop);
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
     anchor.setX(
         std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
@@ -563,6 +662,14 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     painter.setPen(colour.darker(120));
     DrawText(painter, anchor, text, align);
   }
+}
+
+void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
+  DrawTimeGrid(painter, layout);
+  DrawMidnights(painter, file, layout);
+  DrawTimeFrame(painter, layout);
+  DrawTimeCurve(painter, file, layout);
+  if (layout.frame != Frame::kEquatorial) DrawEvents(painter, file, layout);
 }
 
 }  // namespace
@@ -584,9 +691,10 @@ QPointF ChartLayout::TimePoint(double minutes, double elevation) const {
       time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
 }
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
+ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
   ChartLayout layout;
   layout.frame = frame;
+  layout.body = body;
   layout.size = size;
   const double W = size.width(), H = size.height();
   const double base = BaseSize(size);
@@ -597,17 +705,15 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
   const double left_width = std::max(50.0, std::min(height, (W - 3 * margin) * 0.45));
 
   if (frame == Frame::kEquatorial) {
-    layout.sky_plot =
-        QRectF(margin + base * 3.6, top + base * 0.5, left_width - base * 4.1, height - base * 3.6);
+    layout.sky_plot = QRectF(margin + base * kValueLabelRoom, top + base * 0.5, left_width - base * 4.1,
+                             height - base * kTimeLabelRoom);
     // Right ascension: the unwrapped range of the track, at least 2 hours,
     // increasing to the left; the whole circle when the track goes round.
-    double ra = 0, lo = 0, hi = 0, previous = 0;
-    for (std::size_t i = 0; i < file.samples.size(); ++i) {
-      const double hours = RightAscensionHours(file.samples[i].direction);
-      ra = i == 0 ? hours : ra + TurnBetween(previous * 15, hours * 15) / 15;
-      previous = hours;
-      lo = i == 0 ? ra : std::min(lo, ra);
-      hi = i == 0 ? ra : std::max(hi, ra);
+    double lo = 0, hi = 0;
+    const std::vector<double> unwrapped = UnwrappedRightAscension(file.samples);
+    if (!unwrapped.empty()) {
+      const auto [low, high] = std::minmax_element(unwrapped.begin(), unwrapped.end());
+      lo = *low, hi = *high;
     }
     const double pad = std::max(0.5, (hi - lo) * 0.08);
     if (hi - lo + 2 * pad >= 20) {
@@ -633,10 +739,10 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
     layout.sky_radius = std::max(10.0, left_width / 2 - base * 1.9);
     layout.sky_centre = QPointF(margin + left_width / 2, top + height / 2);
   }
-  const double plot_left = margin + left_width + margin + base * 3.6;
+  const double plot_left = margin + left_width + margin + base * kValueLabelRoom;
   layout.time_plot =
       QRectF(plot_left, top + base * 0.5, std::max(20.0, W - margin - base * 0.8 - plot_left),
-             std::max(20.0, height - base * 3.6));
+             std::max(20.0, height - base * kTimeLabelRoom));
   layout.time_first = file.samples.empty() ? 0 : file.samples.front().minutes;
   layout.time_last = file.samples.empty() ? 1 : file.samples.back().minutes;
   if (layout.time_last <= layout.time_first) layout.time_last = layout.time_first + 1;
@@ -656,28 +762,28 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   DrawTimeChart(painter, file, layout);
 }
 
-QImage RenderChart(const OutputFile& file, Frame frame, QSize size) {
+QImage RenderChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  DrawChart(painter, file, LayoutChart(file, frame, size));
+  DrawChart(painter, file, LayoutChart(file, frame, size, body));
   painter.end();
   return image;
 }
 
 bool IsChartFileName(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == "png" || suffix == "svg";
+  return suffix == "png" || suffix == "svg" || suffix == "pdf";
 }
 
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path,
-               std::string& reason) {
+bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
+               std::optional<Body> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     QSaveFile out(path);
     // A light compression: the picture is mostly flat colour, and the
     // highest level takes longer than reading and drawing together.
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG", 80) ||
+    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size, body).save(&out, "PNG", 80) ||
         !out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
@@ -703,7 +809,7 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
         reason = "cannot write: the SVG painter did not start";
         return false;
       }
-      DrawChart(painter, file, LayoutChart(file, frame, size));
+      DrawChart(painter, file, LayoutChart(file, frame, size, body));
       painter.end();
     }
     if (!out.commit()) {
@@ -712,7 +818,36 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
     }
     return true;
   }
-  reason = "the picture's name must end in .png or .svg";
+  if (suffix == "pdf") {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+      reason = "cannot write: " + out.errorString().toStdString();
+      return false;
+    }
+    {
+      // One page of the picture's size, a pixel to a point, no margins: the
+      // painter draws the same layout as on screen, as vectors.
+      QPdfWriter pdf(&out);
+      pdf.setResolution(72);
+      pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setTitle("Sky track");
+      pdf.setCreator("quorvel-plot");
+      QPainter painter;
+      if (!painter.begin(&pdf)) {
+        reason = "cannot write: the PDF painter did not start";
+        return false;
+      }
+      DrawChart(painter, file, LayoutChart(file, frame, size, body));
+      painter.end();
+    }
+    if (!out.commit()) {
+      reason = "cannot write: " + out.errorString().toStdString();
+      return false;
+    }
+    return true;
+  }
+  reason = "the picture's name must end in .png, .svg or .pdf";
   return false;
 }
 

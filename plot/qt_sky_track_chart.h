@@ -8,8 +8,9 @@
 // 90 degrees at the centre to 0 on the circle; north is up and east on the
 // left.  The track is drawn above the horizon only, with a mark and the local
 // time at every full hour.  The elevation chart shades the ground below the
-// horizon, draws a line at each local midnight with the date, and marks each
-// rise and set with its time.
+// horizon, draws a line at each local midnight with the date, and marks every
+// event of track/events.h: each rise and set with its time (the time left out
+// where it finds no room), the upper limb's, each transit and twilight.
 #pragma once
 
 #include <QColor>
@@ -20,10 +21,12 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <string>
 
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/events.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 
@@ -34,10 +37,13 @@ inline const QColor kTrackColour(0x1f, 0x4e, 0x9c);
 inline const QColor kHourMarkColour(0xd0, 0x45, 0x1b);
 inline const QColor kRiseColour(0x1e, 0x8c, 0x3a);
 inline const QColor kSetColour(0xa8, 0x22, 0x5a);
+inline const QColor kTransitColour(0x7a, 0x3d, 0xb8);
+inline const QColor kTwilightColour(0x3a, 0x5a, 0x80);
 
 // Where everything goes on a picture of a given size (pixels).
 struct ChartLayout {
   Frame frame = Frame::kSouth;
+  std::optional<Body> body;  // the run's target kind when known (events)
   QSize size;
   QRectF title;
   // Zenithal options: the horizon circle.
@@ -63,19 +69,21 @@ struct ChartLayout {
   QPointF TimePoint(double minutes, double elevation) const;
 };
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size);
+ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size,
+                        std::optional<Body> body = std::nullopt);
 
 // Draws the whole picture into `painter` (any paint device of layout.size).
 void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout);
 
-QImage RenderChart(const OutputFile& file, Frame frame, QSize size = kDefaultChartSize);
+QImage RenderChart(const OutputFile& file, Frame frame, QSize size = kDefaultChartSize,
+                   std::optional<Body> body = std::nullopt);
 
-// Writes the picture as PNG or SVG, chosen by the name's ending (".png",
-// ".svg", any case).  False with a reason when the name has neither ending or
-// the file cannot be written.
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path,
-               std::string& reason);
-// Whether a name ends in ".png" or ".svg".
+// Writes the picture as PNG, SVG or vector PDF, chosen by the name's ending
+// (".png", ".svg", ".pdf", any case).  False with a reason when the name has
+// none of these endings or the file cannot be written.
+bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
+               std::optional<Body> body = std::nullopt);
+// Whether a name ends in ".png", ".svg" or ".pdf".
 bool IsChartFileName(const QString& path);
 
 // Text of a file's bytes in the system's code page (UTF-8 here; bytes that

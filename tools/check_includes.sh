@@ -17,12 +17,13 @@ declare -A may_include=(
   [form]="runtime"
   [procedures]="form astro almanac runtime"
   [batch]="procedures form almanac runtime"
-  [plot]="runtime"
-  [gui]="plot procedures form astro almanac runtime"
+  [track]="runtime"
+  [plot]="track procedures runtime"
+  [gui]="plot track procedures form astro almanac runtime"
 )
-# Files that may include Qt headers: the window, and the drawing half of plot/ with
-# quorvel-plot's main.
-qt_allowed=("gui/*" "plot/qt_*" "plot/main.cpp")
+# Files that may include Qt headers: the window, and the sky track drawing with
+# quorvel-plot's main (track/, the reader they draw from, stays plain C++).
+qt_allowed=("gui/*" "plot/*")
 
 status=0
 crossing() {
@@ -60,7 +61,7 @@ for layer in "${!may_include[@]}"; do
         fi
       elif [[ "$header" =~ ^Q[A-Za-z0-9_]*(/|$) ]]; then
         if ((!qt_ok)); then
-          crossing "$where" "only gui/ (and the drawing half of plot/) may include Qt (<$header>)"
+          crossing "$where" "only gui/ (and plot/) may include Qt (<$header>)"
         fi
       fi
     done <"$file"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/output_file.h"
-#include "plot/track.h"
+#include "track/output_file.h"
+#include "track/track.h"
 
 namespace qv::plot {
 namespace {
@@ -42,21 +42,78 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
   const Field none{};
   // clang-format off
   const Case cases[] = {
-      {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm", -45.12, 12.34,
-       {K::kNumber, 4.56}, {K::kNumber, 0.518}, "deg", {K::kNumber, 4.07}, none, ""},
-      {"Dec/31, 9h 0m:Drct-101.62deg,Elev-44.86deg,Cot--.--,Refr--.-----", -101.62, -44.86, {K::kBelow}, none, "",
-       {K::kNotApplied}, none, ""},
-      {"Dec/31,19h 0m:Drct +68.40deg,Elev +0.21deg,Cot++.++,Refr20.21arm", 68.40, 0.21, {K::kTooLow}, none, "",
-       {K::kNumber, 20.21}, none, ""},
-      {"Dec/31,12h 0m:Drct  +0.00deg,Elev+71.68deg,Cot**.**", 0, 71.68, {K::kTooHigh}, none, "", none, none, ""},
-      {"Jan/ 1, 0h 0m:Drct+180.00deg,Elev -0.04deg,Cot--.--,Diam% 1864.07990455627ars,Dist384400km", 180, -0.04,
-       {K::kBelow}, {K::kNumber, 1864.07990455627, true}, "ars", none, {K::kNumber, 384400}, "km"},
-      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+90.00deg,Cot**.**,Diam32.53arm,Dist  0.98AU", -165, 90, {K::kTooHigh},
-       {K::kNumber, 32.53}, "arm", none, {K::kNumber, 0.98}, "AU"},
-      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+60.00deg,Cot 0.58,Diam%-.04deg,Dist% 1.23457E+06km", -165, 60,
-       {K::kNumber, 0.58}, {K::kNumber, -0.04, true}, "deg", none, {K::kNumber, 1.23457e6, true}, "km"},
-      {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU", -0.04, 0, {K::kBelow}, none, "",
-       none, {K::kNumber, 1e20, true}, "AU"},
+      {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm",
+       -45.12,
+       12.34,
+       {K::kNumber, 4.56},
+       {K::kNumber, 0.518},
+       "deg",
+       {K::kNumber, 4.07},
+       none,
+       ""},
+      {"Dec/31, 9h 0m:Drct-101.62deg,Elev-44.86deg,Cot--.--,Refr--.-----",
+       -101.62,
+       -44.86,
+       {K::kBelow},
+       none,
+       "",
+       {K::kNotApplied},
+       none,
+       ""},
+      {"Dec/31,19h 0m:Drct +68.40deg,Elev +0.21deg,Cot++.++,Refr20.21arm",
+       68.40,
+       0.21,
+       {K::kTooLow},
+       none,
+       "",
+       {K::kNumber, 20.21},
+       none,
+       ""},
+      {"Dec/31,12h 0m:Drct  +0.00deg,Elev+71.68deg,Cot**.**",
+       0,
+       71.68,
+       {K::kTooHigh},
+       none,
+       "",
+       none,
+       none,
+       ""},
+      {"Jan/ 1, 0h 0m:Drct+180.00deg,Elev -0.04deg,Cot--.--,Diam% 1864.07990455627ars,Dist384400km",
+       180,
+       -0.04,
+       {K::kBelow},
+       {K::kNumber, 1864.07990455627, true},
+       "ars",
+       none,
+       {K::kNumber, 384400},
+       "km"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+90.00deg,Cot**.**,Diam32.53arm,Dist  0.98AU",
+       -165,
+       90,
+       {K::kTooHigh},
+       {K::kNumber, 32.53},
+       "arm",
+       none,
+       {K::kNumber, 0.98},
+       "AU"},
+      {"Jan/ 1, 0h 0m:Drct-165.00deg,Elev+60.00deg,Cot 0.58,Diam%-.04deg,Dist% 1.23457E+06km",
+       -165,
+       60,
+       {K::kNumber, 0.58},
+       {K::kNumber, -0.04, true},
+       "deg",
+       none,
+       {K::kNumber, 1.23457e6, true},
+       "km"},
+      {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU",
+       -0.04,
+       0,
+       {K::kBelow},
+       none,
+       "",
+       none,
+       {K::kNumber, 1e20, true},
+       "AU"},
   };
   // clang-format on
   auto same = [](const Field& a, const Field& b) {
@@ -74,6 +131,40 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
     EXPECT_TRUE(same(s.refraction, c.refraction)) << s.refraction.value;
     EXPECT_TRUE(same(s.distance, c.distance)) << s.distance.value;
     EXPECT_EQ(s.distance_unit, c.distance_unit);
+  }
+}
+
+// One number's text on its own: what is a number, and what only looks like one
+// (an exponent beyond a double, a second point, a "%" without its blank).
+TEST(ReadingOutputFiles, NumberTexts) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  } cases[] = {
+      {" +5.05", true, 5.05},
+      {"-0.04", true, -0.04},
+      {"  .5", true, 0.5},
+      {"3.", true, 3},
+      {"% 1864.07990455627", true, 1864.07990455627},
+      {"%-1234567890.1234567", true, -1234567890.1234567},  // longer than 15 digits
+      {"% 1.23457E+06", true, 1.23457e6},
+      {"% 1D+020", true, 1e20},
+      {"% 1D+999", false, 0},  // beyond a double: no number, not infinity
+      {"% 1D", false, 0},
+      {"%1.5", false, 0},
+      {"1.2.3", false, 0},
+      {"+", false, 0},
+      {"", false, 0},
+      {" 5 ", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Field> field = ParseNumber(c.text);
+    ASSERT_EQ(field.has_value(), c.number);
+    if (field) {
+      EXPECT_DOUBLE_EQ(field->value, c.value);
+    }
   }
 }
 
@@ -222,6 +313,38 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
   for (const char* name : {"south", "normal", "equatorial"})
     EXPECT_EQ(FrameName(*FrameFromName(name)), name);
   EXPECT_FALSE(FrameFromName("South"));
+}
+
+// A file that cannot be of the frame asked for: a refraction group in
+// "Equatorial", or the elevation rising west of the meridian.
+TEST(SkyTrack, FrameMismatch) {
+  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
+  struct Case {
+    const char* file;
+    Frame frame;
+    const char* mismatch;  // part of the reason; empty: none
+  } cases[] = {
+      {"sun.txt", Frame::kNormal, ""},  // written in "Zenithal(Normal)"
+      {"sun.txt", Frame::kSouth, "rises west"},
+      {"night.txt", Frame::kSouth, ""},
+      {"night.txt", Frame::kNormal, "rises west"},
+      {"night.txt", Frame::kEquatorial, "line 3 has a refraction"},
+      {"moon.txt", Frame::kEquatorial, ""},  // written in "Equatorial"
+      {"fixed-star.txt", Frame::kSouth, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::string(FrameName(c.frame)));
+    OutputFile file;
+    ReadError error;
+    ASSERT_TRUE(ReadOutputFile(examples / c.file, file, error));
+    const std::optional<std::string> mismatch = FrameMismatch(file, c.frame);
+    if (*c.mismatch) {
+      ASSERT_TRUE(mismatch.has_value());
+      EXPECT_NE(mismatch->find(c.mismatch), std::string::npos) << *mismatch;
+    } else {
+      EXPECT_FALSE(mismatch.has_value()) << *mismatch;
+    }
+  }
 }
 
 // Rise and set lie between the two data lines around them, where the

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cfenv>
@@ -102,7 +103,9 @@ class AlmanacWindowTest : public QObject {
     QMenuBar* bar = frame.menuBar();
     QCOMPARE(form->parentWidget(), &frame);
     QCOMPARE(form->geometry(), QRect(QPoint(0, bar->height()), client));
-    QCOMPARE(frame.size(), QSize(client.width(), client.height() + bar->height()));
+    // The status line under the form adds its height.
+    QCOMPARE(frame.size(),
+             QSize(client.width(), client.height() + bar->height() + frame.statusBar()->height()));
     QCOMPARE(frame.pos(), position);
     QCOMPARE(frame.windowTitle(), QString("quorvel"));
     for (std::size_t i = 0; i < places.size(); ++i)

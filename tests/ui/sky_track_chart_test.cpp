@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "plot/output_file.h"
+#include "track/events.h"
+#include "track/output_file.h"
 #include "plot/qt_sky_track_chart.h"
-#include "plot/track.h"
+#include "track/track.h"
 
 using namespace qv::plot;
 
@@ -99,8 +100,9 @@ class SkyTrackChartTest : public QObject {
     }
   }
 
-  // A body rising 1 degree every 10 minutes from -5 degrees at 18h: it crosses
-  // the horizon at 18h50m, and sets again at the mirrored time.
+  // A body rising 1 degree every 10 minutes from -5 degrees at 18h: in a file
+  // without refraction its true elevation meets the horizon, -A[0], at
+  // 18h44m, and again on the way down.
   void riseAndSetAreMarkedAtTheirTimes() {
     std::vector<std::string> lines;
     for (int i = 0; i <= 24; ++i) {
@@ -112,11 +114,13 @@ class SkyTrackChartTest : public QObject {
       lines.push_back(line);
     }
     const OutputFile file = Parse(lines);
-    const std::vector<Crossing> crossings = HorizonCrossings(file.samples);
-    QCOMPARE(crossings.size(), std::size_t{2});
-    QCOMPARE(crossings[0].minutes, 18 * 60 + 50.0);
-    const double set = 20 * 60 + 10 * (7 / 1.5);  // 20h46m40s
-    QVERIFY(std::abs(crossings[1].minutes - set) < 1e-9);
+    // The file has no refraction: its horizon is the true elevation -A[0].
+    const std::vector<Event> events = FindEvents(file, Frame::kSouth).events;
+    QCOMPARE(events.size(), std::size_t{2});
+    const double rise = 18 * 60 + 50.0 - 10 * kHorizonRefraction;        // 18h44m06s
+    const double set = 20 * 60 + 10 * ((7 + kHorizonRefraction) / 1.5);  // 20h50m36s
+    QVERIFY(std::abs(events[0].minutes - rise) < 1e-9);
+    QVERIFY(std::abs(events[1].minutes - set) < 1e-9);
 
     const QSize size(1200, 600);
     const ChartLayout layout = LayoutChart(file, Frame::kSouth, size);
@@ -127,14 +131,50 @@ class SkyTrackChartTest : public QObject {
       return QPointF(plot.left() + (minutes - t0) / (t1 - t0) * plot.width(),
                      plot.top() + (90 - elevation) / 180 * plot.height());
     };
-    QVERIFY2(ColourNear(image, pixel(18 * 60 + 50, 0), kRiseColour),
-             qPrintable(Where(pixel(18 * 60 + 50, 0))));
+    QVERIFY2(ColourNear(image, pixel(rise, 0), kRiseColour), qPrintable(Where(pixel(rise, 0))));
     QVERIFY2(ColourNear(image, pixel(set, 0), kSetColour), qPrintable(Where(pixel(set, 0))));
     // Not at the line before or after the rise (10 minutes either side).
-    QVERIFY(!ColourNear(image, pixel(18 * 60 + 35, 0), kRiseColour));
-    QVERIFY(!ColourNear(image, pixel(19 * 60 + 5, 0), kRiseColour));
+    QVERIFY(!ColourNear(image, pixel(rise - 15, 0), kRiseColour));
+    QVERIFY(!ColourNear(image, pixel(rise + 15, 0), kRiseColour));
     // The curve passes the highest line, 7 degrees at 20h.
     QVERIFY(ColourNear(image, pixel(20 * 60, 7), kTrackColour));
+  }
+
+  // Ten days of a body up about 12 hours a day, on a small picture: the rise
+  // and set times cannot all be written, but every rise, set and transit
+  // has its mark, the mark's colour at the event's place.
+  void everyEventIsMarkedWhenLabelsAreLeftOut() {
+    std::vector<std::string> lines;
+    for (int h = 0; h < 240; ++h) {
+      const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;  // up 6h to 18h, highest 12h
+      const double direction = 90 - 15 * (h % 24 - 6);                      // east at 6h, south at 12h
+      char line[120];
+      std::snprintf(line, sizeof line,
+                    "Jan/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm", 1 + h / 24,
+                    h % 24, direction > 180 ? direction - 360 : direction, elevation);
+      lines.push_back(line);
+    }
+    const OutputFile file = Parse(lines);
+    const QSize size(700, 350);
+    const ChartLayout layout = LayoutChart(file, Frame::kSouth, size);
+    const QImage image = RenderChart(file, Frame::kSouth, size);
+    const std::vector<Event> events = FindEvents(file, Frame::kSouth, Body::kStar).events;
+    int rises = 0, sets = 0, transits = 0;
+    for (const Event& e : events) {
+      if (e.kind == EventKind::kRise || e.kind == EventKind::kSet) {
+        const QPointF at = layout.TimePoint(e.minutes, 0);
+        const bool rise = e.kind == EventKind::kRise;
+        (rise ? rises : sets) += 1;
+        QVERIFY2(ColourNear(image, at, rise ? kRiseColour : kSetColour, 3), qPrintable(Where(at)));
+      } else if (e.kind == EventKind::kTransit) {
+        ++transits;
+        const QPointF at = layout.TimePoint(e.minutes, e.elevation);
+        QVERIFY2(ColourNear(image, at, kTransitColour, 2), qPrintable(Where(at)));
+      }
+    }
+    QCOMPARE(rises, 10);
+    QCOMPARE(sets, 10);
+    QCOMPARE(transits, 10);
   }
 
   void svgIsWellFormedAndHoldsTheTrack() {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -111,7 +112,10 @@ class SkyTrackWindowTest : public QObject {
     QCOMPARE(frame_->windowTitle(), QString("quorvel"));
     const int bar = frame_->menuBar()->height();
     QVERIFY(bar > 0);
-    QCOMPARE(frame_->size(), QSize(form_size.width(), form_size.height() + bar));
+    const int status = frame_->statusBar()->height();  // the status line under the form
+    QVERIFY(status > 0);
+    QCOMPARE(frame_->statusBar()->geometry().top(), bar + form_size.height());
+    QCOMPARE(frame_->size(), QSize(form_size.width(), form_size.height() + bar + status));
     QCOMPARE(form_->geometry(), QRect(QPoint(0, bar), form_size));
     QCOMPARE(form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 106);
     for (std::size_t i = 0; i < before.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "plot/output_file.h"
+#include "track/output_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -17,22 +17,28 @@ constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Ju
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits with an optional point: "12", "12.5", ".5", "3."; at least one digit.
-// Returns the length taken, 0 when there is no digit.
+// Digits with an optional point: "12", "12.5", ".5", "3."; at least one
+// digit.  Runs over every digit and point from `at` (a second point makes
+// the text no number).  Returns the length taken, 0 when it is no mantissa.
 std::size_t ScanMantissa(std::string_view s, std::size_t at) {
-  std::size_t i = at, digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  return digits ? i - at : 0;
+  std::size_t i = at, digits = 0, points = 0;
+  for (; i < s.size() && (IsDigit(s[i]) || s[i] == '.'); ++i) s[i] == '.' ? ++points : ++digits;
+  return digits && points <= 1 ? i - at : 0;
+}
+
+// A number from its whole text with from_chars; empty unless every character
+// was taken and the value is a finite double.
+std::optional<double> FromChars(std::string_view text) {
+  double value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // Digits with an optional point as a double.  Up to 15 digits the integer
 // of the digits divided by the power of ten is the correctly rounded value
 // (both are exact doubles); longer texts go through from_chars.
-double ToDouble(std::string_view digits) {
+std::optional<double> ToDouble(std::string_view digits) {
   static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (digits.size() <= 16) {
@@ -49,29 +55,52 @@ double ToDouble(std::string_view digits) {
     }
     if (count <= 15) return static_cast<double>(whole) / kPowers[after < 0 ? 0 : after];
   }
-  double value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
+  return FromChars(digits);
 }
 
-// The extent of a number's text from `at`: the "%" form or a picture's text.
-// Only characters a number can hold are taken; the caller checks the form.
-std::size_t NumberExtent(std::string_view s, std::size_t at) {
+// The number whose text starts at `at`, in one walk: the "%" form ("%", a
+// blank or "-", a mantissa, an optional exponent with E or D) or a picture's
+// text (blanks, an optional sign, a mantissa).  Returns the length taken, 0
+// when there is no number.
+std::size_t ScanNumber(std::string_view s, std::size_t at, Field& field) {
+  field = Field{};
+  field.kind = FieldKind::kNumber;
   std::size_t i = at;
+  bool negative = false;
+  std::optional<double> value;
   if (i < s.size() && s[i] == '%') {
-    ++i;
-    if (i < s.size() && (s[i] == ' ' || s[i] == '-')) ++i;
-    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
+    field.overflowed = true;
+    if (++i >= s.size() || (s[i] != ' ' && s[i] != '-')) return 0;
+    negative = s[i++] == '-';
+    const std::size_t mantissa = ScanMantissa(s, i);
+    if (!mantissa) return 0;
+    const std::string_view digits = s.substr(i, mantissa);
+    i += mantissa;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
-      ++i;
-      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-      while (i < s.size() && IsDigit(s[i])) ++i;
+      std::size_t j = i + 1;
+      if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+      const std::size_t exponent_at = j;
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      if (j == exponent_at) return 0;
+      // from_chars knows the exponent only as "e".
+      std::string text(digits);
+      text += 'e';
+      text += s.substr(i + 1, j - i - 1);
+      value = FromChars(text);
+      i = j;
+    } else {
+      value = ToDouble(digits);
     }
-    return i - at;
+  } else {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const std::size_t mantissa = ScanMantissa(s, i);
+    if (!mantissa) return 0;
+    value = ToDouble(s.substr(i, mantissa));
+    i += mantissa;
   }
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
+  if (!value) return 0;
+  field.value = negative ? -*value : *value;
   return i - at;
 }
 
@@ -87,10 +116,10 @@ class Cursor {
     return true;
   }
   bool Number(Field& field) {
-    const std::size_t length = NumberExtent(line_, at_);
-    const std::optional<Field> parsed = ParseNumber(line_.substr(at_, length));
-    if (!parsed) return false;
-    field = *parsed;
+    Field parsed;
+    const std::size_t length = ScanNumber(line_, at_, parsed);
+    if (!length) return false;
+    field = parsed;
     at_ += length;
     return true;
   }
@@ -208,42 +237,7 @@ std::string_view MonthName(int month) { return month >= 0 && month < 12 ? kMonth
 
 std::optional<Field> ParseNumber(std::string_view text) {
   Field field;
-  field.kind = FieldKind::kNumber;
-  std::size_t i = 0;
-  bool negative = false;
-  if (!text.empty() && text[0] == '%') {
-    field.overflowed = true;
-    i = 1;
-    if (i >= text.size() || (text[i] != ' ' && text[i] != '-')) return std::nullopt;
-    negative = text[i++] == '-';
-    const std::size_t mantissa = ScanMantissa(text, i);
-    if (!mantissa) return std::nullopt;
-    std::string number(text.substr(i, mantissa));
-    i += mantissa;
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'D')) {
-      std::size_t j = i + 1;
-      if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-      const std::size_t digits_at = j;
-      while (j < text.size() && IsDigit(text[j])) ++j;
-      if (j == digits_at) return std::nullopt;
-      number += 'e';
-      number += text.substr(i + 1, j - i - 1);
-      i = j;
-    }
-    if (i != text.size()) return std::nullopt;
-    if (number.find('e') == std::string::npos) {
-      field.value = ToDouble(number);
-    } else {
-      std::from_chars(number.data(), number.data() + number.size(), field.value);
-    }
-  } else {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const std::size_t mantissa = ScanMantissa(text, i);
-    if (!mantissa || i + mantissa != text.size()) return std::nullopt;
-    field.value = ToDouble(text.substr(i, mantissa));
-  }
-  if (negative) field.value = -field.value;
+  if (text.empty() || ScanNumber(text, 0, field) != text.size()) return std::nullopt;
   return field;
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/output_file.h"
+#include "track/output_file.h"
 
 namespace qv::plot {
 
@@ -33,6 +33,19 @@ std::string_view FrameCaption(Frame frame);
 //   "Zenithal(South=0deg)": azimuth = 180 - direction;
 //   "Zenithal(Normal)":     azimuth = -direction.
 double TrueAzimuth(Frame frame, double direction);
+
+// The shorter turn from angle a to angle b, degrees in (-180, 180].
+double TurnBetween(double a, double b);
+// An angle in degrees as 0 <= result < 360.
+double FullCircle(double degrees);
+
+// Why a file cannot have been written in `frame`, or empty when it can:
+// "Equatorial" writes no refraction group; in a zenithal option the body
+// climbs east of the meridian and sinks west of it, so a file whose
+// elevation rises on the west side (by the frame's direction) and falls on
+// the east side on nearly every line is of the other zenithal option (or
+// "Equatorial").
+std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame);
 
 // Right ascension in hours, 0 <= result < 24, from the direction angle of
 // "Equatorial" (degrees in (-180, 180]: 13h is written -165).

@@ -1,0 +1,148 @@
+#include "track/line_table.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace qv::plot {
+namespace {
+
+// A number in the fewest digits that read back as the same double.
+void AppendNumber(std::string& out, double value) {
+  char text[32];
+  const auto [end, status] = std::to_chars(text, text + sizeof text, value);
+  if (status == std::errc()) out.append(text, end);
+}
+
+void AppendField(std::string& out, const Field& field) {
+  out += ',';
+  if (field.kind == FieldKind::kNumber) AppendNumber(out, field.value);
+}
+
+void AppendTwo(std::string& out, long value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+// "2009-01-10T09:00" (or "--01-10T09:00" without a year).
+void AppendDateTime(std::string& out, std::optional<int> year, int month, long day, long minute_of_day) {
+  char text[24];
+  if (year)
+    std::snprintf(text, sizeof text, "%04d-", *year);
+  else
+    std::snprintf(text, sizeof text, "--");
+  out += text;
+  AppendTwo(out, month);
+  out += '-';
+  AppendTwo(out, day);
+  out += 'T';
+  AppendTwo(out, minute_of_day / 60);
+  out += ':';
+  AppendTwo(out, minute_of_day % 60);
+}
+
+}  // namespace
+
+std::optional<int> ParseZone(std::string_view text) {
+  int sign = 1;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    sign = text[0] == '-' ? -1 : 1;
+    text.remove_prefix(1);
+  }
+  const std::size_t colon = text.find(':');
+  const std::string_view hours_text = text.substr(0, colon);
+  int hours = 0, minutes = 0;
+  auto whole = [](std::string_view t, int& value) {
+    if (t.empty() || t.size() > 2) return false;
+    const auto [end, status] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return status == std::errc() && end == t.data() + t.size();
+  };
+  if (!whole(hours_text, hours) || hours > 23) return std::nullopt;
+  if (colon != std::string_view::npos &&
+      (!whole(text.substr(colon + 1), minutes) || minutes > 59 || text.size() - colon - 1 != 2))
+    return std::nullopt;
+  return sign * (hours * 60 + minutes);
+}
+
+std::string ZoneText(int minutes) {
+  std::string text = minutes < 0 ? "-" : "+";
+  const int m = minutes < 0 ? -minutes : minutes;
+  AppendTwo(text, m / 60);
+  text += ':';
+  AppendTwo(text, m % 60);
+  return text;
+}
+
+std::string LinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar) {
+  using namespace std::chrono;
+  const bool equatorial = frame == Frame::kEquatorial;
+  std::string out = equatorial ? "local,utc,right_ascension_deg,true_azimuth_deg,declination_deg"
+                               : "local,utc,direction_deg,true_azimuth_deg,elevation_deg";
+  out += ",cotangent,diameter,diameter_unit,refraction_arcmin,distance,distance_unit\r\n";
+  out.reserve(file.samples.size() * 96 + out.size());
+  const std::string offset = calendar.zone_minutes ? ZoneText(*calendar.zone_minutes) : "";
+  std::optional<int> year = calendar.year;
+  int previous_month = file.samples.empty() ? 0 : file.samples.front().month;
+  for (const Sample& s : file.samples) {
+    if (year && s.month < previous_month) ++*year;
+    previous_month = s.month;
+    const long day = std::lround(s.day);
+    const long minute_of_day = std::lround(s.hour * 60 + s.minute);
+    AppendDateTime(out, year, s.month + 1, day, minute_of_day);
+    out += offset;
+    out += ',';
+    if (year && calendar.zone_minutes) {
+      // The stamp's date counted in days (an impossible date such as Feb/31
+      // runs on into March, as the program's own date arithmetic does).
+      const sys_days date = sys_days(std::chrono::year(*year) / (s.month + 1) / 1) + days(day - 1);
+      const sys_time<minutes> utc = date + minutes(minute_of_day - *calendar.zone_minutes);
+      const year_month_day ymd(floor<days>(utc));
+      const long utc_minute = (utc - floor<days>(utc)).count();
+      AppendDateTime(out, int(ymd.year()), unsigned(ymd.month()), long(unsigned(ymd.day())), utc_minute);
+      out += 'Z';
+    }
+    out += ',';
+    AppendNumber(out, s.direction);
+    out += ',';
+    if (!equatorial) {
+      char azimuth[16];
+      std::snprintf(azimuth, sizeof azimuth, "%.2f", TrueAzimuth(frame, s.direction));
+      out += azimuth;
+    }
+    out += ',';
+    AppendNumber(out, s.elevation);
+    AppendField(out, s.cotangent);
+    AppendField(out, s.diameter);
+    out += ',';
+    out += s.diameter_unit;
+    AppendField(out, s.refraction);
+    AppendField(out, s.distance);
+    out += ',';
+    out += s.distance_unit;
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool SaveLinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar,
+                  const std::filesystem::path& path, std::string& reason) {
+  const std::string text = LinesCsv(file, frame, calendar);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    reason = std::string("cannot write: ") + std::strerror(errno);
+    return false;
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    reason = "cannot write: the file was not written whole";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv::plot
