@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +32,7 @@
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/test_support.h"
 #include "track/events.h"
@@ -54,54 +54,29 @@ const bool kLargeScreenAtScaleTwo = [] {
   return true;
 }();
 
-// Answers the next modal dialog as a user would, from the event loop while
-// the dialog runs: a file dialog gets the whole path typed into its name box
-// and is accepted; a print dialog gets the output file typed into its file
-// box and is accepted, or (no path) is closed with Escape.  It waits for the
-// dialog to be the active window before typing, and gives up after 30 s.
-// Kept small on purpose, to be swapped for the shared answerer.
-class LocalAnswer : public QObject {
- public:
-  explicit LocalAnswer(QString path) : path_(std::move(path)) {
-    connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-    timer_.start(20);
-  }
-  QString title;
-  bool answered = false;
-
- private:
-  void Answer() {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || answered) return;
-    timer_.stop();
-    if (!QTest::qWaitForWindowActive(dialog, 30000)) {
-      dialog->reject();
-      return;
-    }
-    answered = true;
-    title = dialog->windowTitle();
-    if (path_.isEmpty()) {
-      QTest::keyClick(dialog, Qt::Key_Escape);
-      return;
-    }
-    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-      files->setDirectory(QFileInfo(path_).absolutePath());
-      QLineEdit* name = files->findChild<QLineEdit*>("fileNameEdit");
-      if (!name) return files->reject();
-      name->setText(path_);
-      QTest::keyClick(name, Qt::Key_Return);
-      return;
-    }
-    // The print dialog without a print server offers printing to a file.
-    QLineEdit* file = dialog->findChild<QLineEdit*>("filename");
-    if (!file) return dialog->reject();
-    file->setText(path_);
+// The answer to a Save or Print dialog: a file dialog gets the whole path
+// typed into its name box; the print dialog (no print server here) offers
+// printing to a file: the path is typed into its file box and Enter pressed.
+// No path: Escape.
+testing::Reply SaveOrPrintTo(const QString& path, QWidget* modal) {
+  if (path.isEmpty()) return testing::Reply::Cancel();
+  if (qobject_cast<QFileDialog*>(modal)) return testing::Reply::Path(path);
+  return testing::Reply::Act([path](QWidget* dialog) {
+    auto* file = dialog->findChild<QLineEdit*>("filename");
+    if (!file) return QTest::keyClick(dialog, Qt::Key_Escape);
+    file->setFocus(Qt::OtherFocusReason);
+    file->selectAll();
+    QTest::keyClicks(file, path);
     QTest::keyClick(file, Qt::Key_Return);
-  }
+  });
+}
 
-  QString path_;
-  QTimer timer_;
-};
+// The one dialog `answer` answered: its title, or what went wrong.
+QString AnsweredTitle(const testing::DialogAnswer& answer) {
+  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
+  return answer.seen().size() == 1 ? answer.seen()[0].title
+                                   : QString("answered %1").arg(answer.answered());
+}
 
 std::string Read(const std::string& path, std::size_t limit = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
@@ -141,7 +116,7 @@ class SkyTrackEventsTest : public QObject {
     StartUp(*form_);
     frame_ = std::make_unique<QtFramedWindow>(form);
     frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
   }
   void cleanupTestCase() {
     if (QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get())) window->close();
@@ -181,7 +156,7 @@ class SkyTrackEventsTest : public QObject {
     QTest::mouseClick(Status()->sky_track_button(), Qt::LeftButton);
     QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     const QRect area = window->screen()->availableGeometry();
     QVERIFY2(area.contains(window->frameGeometry()),
              qPrintable(QString("%1x%2 at %3,%4")
@@ -207,9 +182,12 @@ class SkyTrackEventsTest : public QObject {
       QCOMPARE(events->item(row, 2)->text(), QString::fromStdString(cells.event));
       QCOMPARE(events->item(row, 1)->text(), QString::fromStdString(cells.time).trimmed());
     }
+    // The click on the form's "Sky Track" button may hand the activation back to the
+    // form's window after the track window took it: the keys wait for the track window.
+    window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 30000);
     events->selectRow(0);
     events->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(events, Qt::Key_C, Qt::ControlModifier);
     const QStringList copied = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(copied.size(), 2);
@@ -238,10 +216,9 @@ class SkyTrackEventsTest : public QObject {
     QVERIFY(window);
     const QString csv = QString::fromStdString((dir_.path() / "sirius.csv").string());
     {
-      LocalAnswer answer(csv);
+      testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(csv, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QVERIFY(answer.answered);
-      QCOMPARE(answer.title, QString("Save Picture"));
+      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
     }
     const std::string table = Read(csv.toStdString(), 400);
     QVERIFY2(table.rfind("local,utc,direction_deg,", 0) == 0, table.c_str());
@@ -250,9 +227,9 @@ class SkyTrackEventsTest : public QObject {
     QVERIFY2(table.find("T00:00Z,") != std::string::npos, table.c_str());
     const QString pdf = QString::fromStdString((dir_.path() / "sirius.pdf").string());
     {
-      LocalAnswer answer(pdf);
+      testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(pdf, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QVERIFY(answer.answered);
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
     }
     QCOMPARE(Read(pdf.toStdString(), 5), std::string("%PDF-"));
   }
@@ -263,17 +240,16 @@ class SkyTrackEventsTest : public QObject {
     QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
     QVERIFY(window);
     {
-      LocalAnswer cancel{QString()};
+      testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QVERIFY(cancel.answered);
-      QCOMPARE(cancel.title, QString("Print Sky Track"));
+      QCOMPARE(AnsweredTitle(cancel), QString("Print Sky Track"));
     }
     QVERIFY(!window->status()->text().startsWith("Printed"));
     const QString printed = QString::fromStdString((dir_.path() / "printed.pdf").string());
     {
-      LocalAnswer answer(printed);
+      testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(printed, modal); });
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QVERIFY(answer.answered);
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
     }
     QVERIFY2(window->status()->text().startsWith("Printed"), qPrintable(window->status()->text()));
     QCOMPARE(Read(printed.toStdString(), 5), std::string("%PDF-"));
@@ -287,18 +263,15 @@ class SkyTrackEventsTest : public QObject {
     QTest::mouseClick(form_->Control("RADIO7"), Qt::LeftButton);  // a planet
     Type("EDIT28", "");
     bool filled = false;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-      auto* dialog = qobject_cast<QtAlmanacDialog*>(QApplication::activeModalWidget());
-      if (!dialog || filled) return;
-      answer.stop();
+    testing::DialogAnswer answer(testing::Reply::Act([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QtAlmanacDialog*>(modal);
+      if (!dialog) return QTest::keyClick(modal, Qt::Key_Escape);
       filled = true;
-      if (!QTest::qWaitForWindowActive(dialog, 30000)) return dialog->reject();
       dialog->planet_list()->setCurrentText("Jupiter");
       QTest::keyClick(dialog, Qt::Key_Return);  // Enter: Fill
-    });
-    answer.start(20);
+    }));
     frame_->menuBar()->findChild<QAction*>("FILLROWS")->trigger();
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
     QVERIFY(filled);
     Output("jupiter.txt");
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Sky Track - Planet Jupiter - jupiter.txt"),
