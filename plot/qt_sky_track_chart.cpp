@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -776,27 +777,55 @@ bool IsChartFileName(const QString& path) {
   return suffix == "png" || suffix == "svg" || suffix == "pdf";
 }
 
+namespace {
+
+// Writes `path` through a QSaveFile: `write` draws into the open file and
+// says what failed; the file replaces any old one only once all of it is
+// written.
+bool SaveThrough(const QString& path, std::string& reason,
+                 const std::function<bool(QSaveFile&, std::string&)>& write) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    reason = "cannot write: " + out.errorString().toStdString();
+    return false;
+  }
+  if (!write(out, reason)) return false;
+  if (!out.commit()) {
+    reason = "cannot write: " + out.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+// Draws the chart on a vector device (SVG or PDF) that writes to the file.
+bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, Frame frame, QSize size,
+            std::optional<Body> body, std::string& reason) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    reason = std::string("cannot write: the ") + kind + " painter did not start";
+    return false;
+  }
+  DrawChart(painter, file, LayoutChart(file, frame, size, body));
+  painter.end();
+  return true;
+}
+
+}  // namespace
+
 bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
                std::optional<Body> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
-    QSaveFile out(path);
-    // A light compression: the picture is mostly flat colour, and the
-    // highest level takes longer than reading and drawing together.
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size, body).save(&out, "PNG", 80) ||
-        !out.commit()) {
-      reason = "cannot write: " + out.errorString().toStdString();
+    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+      // A light compression: the picture is mostly flat colour, and the
+      // highest level takes longer than reading and drawing together.
+      if (RenderChart(file, frame, size, body).save(&out, "PNG", 80)) return true;
+      why = "cannot write: " + out.errorString().toStdString();
       return false;
-    }
-    return true;
+    });
   }
   if (suffix == "svg") {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-      reason = "cannot write: " + out.errorString().toStdString();
-      return false;
-    }
-    {
+    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
       // The generator writes the end of the document when it goes.
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
@@ -804,27 +833,11 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
       svg.setViewBox(QRect(QPoint(0, 0), size));
       svg.setTitle("Sky track");
       svg.setDescription(FromFileText(file.comment));
-      QPainter painter;
-      if (!painter.begin(&svg)) {
-        reason = "cannot write: the SVG painter did not start";
-        return false;
-      }
-      DrawChart(painter, file, LayoutChart(file, frame, size, body));
-      painter.end();
-    }
-    if (!out.commit()) {
-      reason = "cannot write: " + out.errorString().toStdString();
-      return false;
-    }
-    return true;
+      return DrawOn(svg, "SVG", file, frame, size, body, why);
+    });
   }
   if (suffix == "pdf") {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-      reason = "cannot write: " + out.errorString().toStdString();
-      return false;
-    }
-    {
+    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
       // One page of the picture's size, a pixel to a point, no margins: the
       // painter draws the same layout as on screen, as vectors.
       QPdfWriter pdf(&out);
@@ -833,19 +846,8 @@ bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& p
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setTitle("Sky track");
       pdf.setCreator("quorvel-plot");
-      QPainter painter;
-      if (!painter.begin(&pdf)) {
-        reason = "cannot write: the PDF painter did not start";
-        return false;
-      }
-      DrawChart(painter, file, LayoutChart(file, frame, size, body));
-      painter.end();
-    }
-    if (!out.commit()) {
-      reason = "cannot write: " + out.errorString().toStdString();
-      return false;
-    }
-    return true;
+      return DrawOn(pdf, "PDF", file, frame, size, body, why);
+    });
   }
   reason = "the picture's name must end in .png, .svg or .pdf";
   return false;

@@ -78,7 +78,8 @@ void AddTransits(const OutputFile& file, Frame frame, std::vector<Event>& events
     const Sample& b = samples[i];
     const double azimuth_a = TrueAzimuth(frame, a.direction),
                  azimuth_b = TrueAzimuth(frame, b.direction);
-    const bool east_a = azimuth_a > 0 && azimuth_a<180, east_b = azimuth_b> 0 && azimuth_b < 180;
+    const bool east_a = azimuth_a > 0 && azimuth_a < 180;
+    const bool east_b = azimuth_b > 0 && azimuth_b < 180;
     if (!east_a || east_b) continue;
     const double turn = TurnBetween(azimuth_a, azimuth_b);
     if (turn == 0) continue;

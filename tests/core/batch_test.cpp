@@ -33,12 +33,6 @@ struct Outcome {
 // XDG_CONFIG_HOME; both are put back afterwards.
 class Batch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_cwd_); }
-
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
   Outcome Run(const std::string& actions, bool dump = false) {
     std::ofstream(dir_.path() / "actions.txt", std::ios::binary) << actions;
@@ -66,7 +60,7 @@ class Batch : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-batch"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
-  fs::path old_cwd_;
+  testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
 // The worked examples: each action file writes its output file in the working

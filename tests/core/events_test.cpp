@@ -126,13 +126,8 @@ class EventsAgainstReference : public ::testing::Test {
   void SetUp() override {
     ResetFpu();
     SetSharedConstants();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    CloseFiles({});
-    fs::current_path(old_cwd_);
-  }
+  void TearDown() override { CloseFiles({}); }
 
   // The file of the scenario's run at `step` minutes.
   OutputFile Run(const Scenario& s, int step) {
@@ -148,7 +143,7 @@ class EventsAgainstReference : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-events"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
-  fs::path old_cwd_;
+  testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
 // Seconds after 0h UTC of the Date: the first line is that moment.

@@ -58,13 +58,8 @@ class Reliability : public ::testing::Test {
   void SetUp() override {
     ResetFpu();
     SetSharedConstants();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    CloseFiles({});
-    fs::current_path(old_cwd_);
-  }
+  void TearDown() override { CloseFiles({}); }
 
   // Plays `actions` through quorvel-batch's own entry point, in this process.
   int Play(const std::string& actions, std::string* err = nullptr) {
@@ -77,7 +72,7 @@ class Reliability : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-reliability"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
-  fs::path old_cwd_;
+  testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
 // ---- Input files that have no writer ----------------------------------
