@@ -64,8 +64,8 @@ cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-san" -j "$jobs"
 ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs"
 
-# The threaded output run under ThreadSanitizer: its modes and the stopped runs.
+# The threaded output run under ThreadSanitizer: its modes, its blocks and the stopped runs.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_SANITIZE=thread -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
 cmake --build "$root/build-tsan" -j "$jobs" --target core_tests quorvel-batch
-ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R '^(OutputRunModes|StoppedRun)\.'
+ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R '^(OutputRunModes|StoppedRun|MomentBlocks)\.'
