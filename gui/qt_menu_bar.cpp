@@ -70,7 +70,9 @@ QString AboutText() {
              "version 3 of the License, or (at your option) any later version "
              "(GPL-3.0-or-later). It is distributed WITHOUT ANY WARRANTY.\n"
              "Swiss Ephemeris is used under the GNU Affero General Public License, version 3 "
-             "(AGPL-3.0); ERFA under its BSD 3-clause licence; Qt under the LGPL-3.0.")
+             "(AGPL-3.0); ERFA under its BSD 3-clause licence; Qt under the LGPL-3.0.\n\n"
+             "Places: GeoNames (https://www.geonames.org/), CC BY 4.0, through libgeonames; "
+             "time zones: the IANA time-zone database, through the date/tz library.")
       .arg(QUORVEL_VERSION, qVersion(), QString::fromStdString(almanac::SwissEphemerisVersion()),
            almanac::EphemerisDataFolder(), QString::fromStdString(almanac::ErfaVersion()));
 }

@@ -15,10 +15,11 @@ declare -A may_include=(
   [astro]="runtime"
   [almanac]="astro runtime"
   [form]="runtime"
-  [procedures]="form astro almanac runtime"
-  [batch]="procedures form almanac runtime"
+  [places]="runtime"
+  [procedures]="form astro almanac places runtime"
+  [batch]="procedures form almanac places runtime"
   [plot]="runtime"
-  [gui]="plot procedures form astro almanac runtime"
+  [gui]="plot procedures form astro almanac places runtime"
 )
 # Files that may include Qt headers: the window, and the drawing half of plot/ with
 # quorvel-plot's main.
