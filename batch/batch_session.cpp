@@ -19,6 +19,7 @@
 #include "form/memory_form.h"
 #include "form/platform.h"
 #include "almanac/star_catalogue.h"
+#include "batch/place_actions.h"
 #include "procedures/program_info.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
@@ -192,6 +193,7 @@ std::string ParseFill(std::string_view rest, Action& action) {
 
 // One non-blank, non-comment line; an empty string on success, else the reason.
 std::string ParseLine(std::string_view line, Action& action) {
+  if (std::optional<std::string> why = ParsePlaceAction(line, action)) return *why;
   if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4])))
     return ParseFill(line.substr(4), action);
   auto is_click = [&] {
@@ -410,6 +412,8 @@ void Dump(const MemoryForm& form, std::ostream& out) {
 // why a user could not do it (a disabled control), else nothing.
 std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
                                  BatchPlatform& platform, std::string& note) {
+  if (action.kind == ActionKind::kPlace || action.kind == ActionKind::kZone)
+    return ApplyPlaceAction(action, form, note);
   if (action.kind == ActionKind::kFill) {
     FillBody body = action.fill;
     if (action.fill_by_kind) {
@@ -442,7 +446,8 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
       queue.Post(action.control, EventKind::kChange);
       break;
     case ActionKind::kFill:
-      break;
+    case ActionKind::kPlace:
+    case ActionKind::kZone: break;
     case ActionKind::kClick:
       if (c.kind == ControlKind::kRadioButton) {
         for (const ControlEntry* member : RadioGroupOf(action.control))
