@@ -1,9 +1,9 @@
-// The gazetteer over libgeonames (GLib): the library keeps its table of places
-// in memory once loaded and answers a query with the indices of the matches.
+// The gazetteer over libgeonames (GLib), searched through an index of its own.
 #include "places/gazetteer.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <geonames.h>
 
@@ -34,39 +34,80 @@ Place PlaceAt(gint index) {
   return place;
 }
 
-// Every place the library matches for `typed`, the most populous first.
-std::vector<Place> Matches(std::string_view typed, std::size_t limit) {
-  const std::string query(Trim(typed));
-  std::vector<Place> places;
-  if (query.empty()) return places;
-  guint count = 0;
-  GError* error = nullptr;
-  gint* indices =
-      geonames_query_cities_sync(query.c_str(), GEONAMES_QUERY_DEFAULT, &count, nullptr, &error);
-  if (error) g_error_free(error);
-  if (!indices) return places;
-  places.reserve(count);
-  for (guint i = 0; i < count; ++i) places.push_back(PlaceAt(indices[i]));
-  g_free(indices);
-  std::stable_sort(places.begin(), places.end(),
-                   [](const Place& a, const Place& b) { return a.population > b.population; });
-  if (places.size() > limit) places.resize(limit);
-  return places;
+// A text folded for comparison: compatibility decomposition, accents and
+// other combining marks dropped, then Unicode case folding ("München" and
+// "munchen" compare equal).  A text that is not UTF-8 is compared as it is.
+std::string Folded(std::string_view text) {
+  std::unique_ptr<gchar, decltype(&g_free)> decomposed(
+      g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_ALL), g_free);
+  if (!decomposed) return std::string(text);
+  std::string bare;
+  for (const gchar* p = decomposed.get(); *p; p = g_utf8_next_char(p)) {
+    if (g_unichar_ismark(g_utf8_get_char(p))) continue;
+    bare.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+  }
+  std::unique_ptr<gchar, decltype(&g_free)> folded(g_utf8_casefold(bare.c_str(), -1), g_free);
+  return folded ? std::string(folded.get()) : bare;
 }
 
-// A text folded for comparison: Unicode case folding of the NFC form.
-std::string Folded(std::string_view text) {
-  std::unique_ptr<gchar, decltype(&g_free)> normal(
-      g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_DEFAULT_COMPOSE),
-      g_free);
-  if (!normal) return std::string(text);  // not UTF-8: compared as it is
-  std::unique_ptr<gchar, decltype(&g_free)> folded(g_utf8_casefold(normal.get(), -1), g_free);
-  return folded ? std::string(folded.get()) : std::string(text);
+// The whole gazetteer, read from the library once: the library's own query
+// scans every place for each call (about 0.1 s), too slow for a search box
+// that answers each keystroke.  The places are kept the most populous first;
+// the index holds, for every word of every name, the folded name from that
+// word on, sorted, so that the places with a word beginning with a text are
+// one range of it.
+struct Table {
+  std::vector<Place> places;
+  std::vector<std::pair<std::string, int>> words;  // folded name from a word on, place
+};
+
+bool WordStart(const std::string& name, std::size_t at) {
+  if (at == 0) return true;
+  const char before = name[at - 1];
+  return (before == ' ' || before == '-' || before == '(' || before == '\'' || before == '/') &&
+         name[at] != ' ';
+}
+
+const Table& TheTable() {
+  static const Table table = [] {
+    Table t;
+    const gint count = geonames_get_n_cities();
+    t.places.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (gint i = 0; i < count; ++i) t.places.push_back(PlaceAt(i));
+    std::stable_sort(t.places.begin(), t.places.end(),
+                     [](const Place& a, const Place& b) { return a.population > b.population; });
+    for (int i = 0; i < static_cast<int>(t.places.size()); ++i) {
+      const std::string name = Folded(t.places[static_cast<std::size_t>(i)].name);
+      for (std::size_t at = 0; at < name.size(); ++at)
+        if (WordStart(name, at)) t.words.emplace_back(name.substr(at), i);
+    }
+    std::sort(t.words.begin(), t.words.end());
+    return t;
+  }();
+  return table;
+}
+
+// The places with a word beginning with `typed`, the most populous first.
+std::vector<Place> Matches(std::string_view typed, std::size_t limit) {
+  std::vector<Place> places;
+  const std::string query = Folded(Trim(typed));
+  if (query.empty()) return places;
+  const Table& table = TheTable();
+  auto it = std::lower_bound(table.words.begin(), table.words.end(), std::make_pair(query, -1));
+  std::vector<int> found;
+  for (; it != table.words.end() && it->first.compare(0, query.size(), query) == 0; ++it)
+    found.push_back(it->second);
+  std::sort(found.begin(), found.end());  // the table's order: the most populous first
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  if (found.size() > limit) found.resize(limit);
+  places.reserve(found.size());
+  for (int i : found) places.push_back(table.places[static_cast<std::size_t>(i)]);
+  return places;
 }
 
 }  // namespace
 
-int PlaceCount() { return geonames_get_n_cities(); }
+int PlaceCount() { return static_cast<int>(TheTable().places.size()); }
 
 std::vector<Place> SearchPlaces(std::string_view typed, std::size_t limit) {
   return Matches(typed, limit);

@@ -28,14 +28,16 @@ struct Place {
 int PlaceCount();
 
 // The places with a word of their name beginning with `typed` (letter case
-// and accents as the library compares them), the most populous first, at most
-// `limit` of them.  Nothing for an empty or blank text.
+// and accents aside: "munchen" finds München), the most populous first, at
+// most `limit` of them.  Nothing for an empty or blank text.  The first call
+// reads the whole gazetteer (a fraction of a second); later ones use its index.
 std::vector<Place> SearchPlaces(std::string_view typed, std::size_t limit = 50);
 
 // A place by name: "Munich", "San Francisco, California",
 // "San Francisco, Argentina".  The name must be a place's whole name (letter
 // case aside); a region, country or country code after a comma picks among
-// namesakes, otherwise the most populous is taken.  Nothing, with `why` set,
+// namesakes, otherwise the most populous is taken; letter case and accents
+// aside, as in the search.  Nothing, with `why` set,
 // when no place fits.
 std::optional<Place> FindPlace(std::string_view query, std::string* why = nullptr);
 

@@ -172,6 +172,11 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
   ASSERT_EQ(found.size(), 5u);
   for (std::size_t i = 1; i < found.size(); ++i) EXPECT_GE(found[i - 1].population, found[i].population);
   EXPECT_TRUE(SearchPlaces("  ").empty());
+  // A word inside the name begins a match too; case and accents aside.
+  ASSERT_FALSE(SearchPlaces("sao pau", 1).empty());
+  EXPECT_EQ(SearchPlaces("sao pau", 1)[0].name, "São Paulo");
+  ASSERT_FALSE(SearchPlaces("francisco", 1).empty());
+  EXPECT_EQ(SearchPlaces("francisco", 1)[0].name.rfind("San Francisco", 0), 0u);
 }
 
 TEST(PlaceTextsTest, Comment) {
