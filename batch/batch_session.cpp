@@ -20,6 +20,7 @@
 #include "form/platform.h"
 #include "almanac/star_catalogue.h"
 #include "batch/place_actions.h"
+#include "procedures/form_file.h"
 #include "procedures/program_info.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
@@ -537,6 +538,7 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
   MemoryForm form(platform, &queue);
   AddMainFormControls(form);
   Dispatcher dispatcher(queue, MainFormProcedures());
+  KeepLastForm(dispatcher);  // a run-time error leaves last-form.actions, as in the window
 
   int code = kBatchOk;
   try {
