@@ -9,6 +9,7 @@
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_form_menu.h"
 #include "gui/qt_place_menu.h"
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
@@ -43,6 +44,7 @@ void AddHelpMenu(QMenuBar* bar, QWidget* parent) {
 QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   auto* bar = new QMenuBar(parent);
   bar->setObjectName("MENUBAR");
+  AddFileMenu(bar, form);  // gui/qt_form_menu.cpp
   AddAlmanacMenu(bar, form);
   AddPlaceMenu(bar, form);  // gui/qt_place_menu.cpp
   AddViewMenu(bar, parent);

@@ -19,7 +19,7 @@ declare -A may_include=(
   [procedures]="form astro almanac places runtime"
   [batch]="procedures form almanac places runtime"
   [plot]="runtime"
-  [gui]="plot procedures form astro almanac places runtime"
+  [gui]="batch plot procedures form astro almanac places runtime"
 )
 # Files that may include Qt headers: the window, and the drawing half of plot/ with
 # quorvel-plot's main.

@@ -7,6 +7,9 @@
 // "place".
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -59,15 +62,30 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
   timer->start();
 }
 
-// Answers a QFileDialog by typing `path` into its file-name box and pressing Enter.
+// Answers a file dialog as a user would: types `path` into its file-name box
+// and presses Enter.  The dialog lists the folder in the background and may
+// not take the name before that is done (its accept button is disabled, or a
+// list of completions opened meanwhile takes the key), so Enter is pressed
+// again, the list closed with Esc first, until the dialog closes.
 void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
-  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(modal);
   QVERIFY(dialog);
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(name);
   name->selectAll();
   QTest::keyClicks(name, QString::fromStdString(path));
-  QTest::keyClick(name, Qt::Key_Return);
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  QVERIFY(buttons);
+  QPushButton* accept = buttons->button(
+      dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+  QVERIFY(accept);
+  for (int attempt = 0; attempt < 20 && dialog && dialog->isVisible(); ++attempt) {
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+      QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 30000) || !dialog) break;
+    QTest::keyClick(name, Qt::Key_Return);
+    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000)) break;
+  }
 }
 
 QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }

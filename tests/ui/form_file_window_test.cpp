@@ -1,0 +1,242 @@
+// The File menu through the real widgets, headless: "Save Form As..." and
+// "Open Form..." answered in the real file dialogs restore every control in a
+// fresh window, and Output there writes what quorvel-batch writes from the
+// saved form with "click BUTTON3" added; a push-button click in a form file
+// is refused in a real message box and nothing of the file is played; a
+// run-time error leaves last-form.actions, which restores the form its
+// procedure found.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "batch/batch_session.h"
+#include "form/control_table.h"
+#include "gui/qt_form_menu.h"
+#include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
+#include "procedures/form_file.h"
+#include "procedures/startup.h"
+#include "runtime/files.h"
+#include "runtime/numeric.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/qt_test_main.h"
+#include "tests/support/test_support.h"
+
+using namespace qv;
+
+namespace {
+
+// A small local answerer (to be replaced by the shared one): when the next
+// modal window opens and is active, `answer` acts on it as a user would; a
+// dialog still open afterwards is rejected, so that a test fails instead of
+// hanging.
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    timer->stop();
+    timer->deleteLater();
+    QPointer<QWidget> guard(modal);
+    if (QTest::qWaitForWindowActive(modal, 30000)) answer(modal);
+    if (guard && QApplication::activeModalWidget() == guard.data())
+      if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
+  });
+  timer->start();
+}
+
+// Answers a file dialog as a user would: types `path` into its file-name box
+// and presses Enter.  The dialog lists the folder in the background and may
+// not take the name before that is done (its accept button is disabled, or a
+// list of completions opened meanwhile takes the key), so Enter is pressed
+// again, the list closed with Esc first, until the dialog closes.
+void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
+  QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(modal);
+  QVERIFY(dialog);
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name);
+  name->selectAll();
+  QTest::keyClicks(name, QString::fromStdString(path));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  QVERIFY(buttons);
+  QPushButton* accept = buttons->button(
+      dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+  QVERIFY(accept);
+  for (int attempt = 0; attempt < 20 && dialog && dialog->isVisible(); ++attempt) {
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+      QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 30000) || !dialog) break;
+    QTest::keyClick(name, Qt::Key_Return);
+    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000)) break;
+  }
+}
+
+// Every control of a window: text, state, choice, enabled.
+std::string Controls(const QtMainWindow& form) {
+  std::string all;
+  for (const ControlEntry& c : MainFormControls()) {
+    all += std::string(c.name) + "\t";
+    if (c.kind == ControlKind::kDropDownList)
+      all += std::to_string(form.SelectedIndex(c.name));
+    else if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox)
+      all += form.State(c.name) != 0 ? "on" : "off";
+    else
+      all += form.Text(c.name);
+    all += form.IsEnabled(c.name) ? "\tenabled\n" : "\tdisabled\n";
+  }
+  return all;
+}
+
+QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+
+}  // namespace
+
+class FormFileWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  testing::TempDir dir_{"quorvel-ui-form"};
+
+  static void Type(QtMainWindow& form, const char* box, const std::string& text) {
+    auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
+    QVERIFY(edit);
+    edit->setText(QString::fromStdString(text));
+  }
+
+  // A form a user made: the Sun, rows typed, a place, options changed.
+  static void MakeForm(QtMainWindow& form, const std::string& output) {
+    QTest::mouseClick(form.Control("RADIO2"), Qt::LeftButton);
+    Type(form, "EDIT32", "2009");
+    qobject_cast<QComboBox*>(form.Control("COMBO1"))->setCurrentIndex(2);
+    Type(form, "EDIT33", "20");
+    const char* rows[] = {"23", "54.5", "-0", "29", "0.99598", "23", "58.1", "-0", "5",  "0.99600",
+                          "0",  "1.8",  "+0", "18", "0.99602", "0",  "5.4",  "+0", "42", "0.99604"};
+    for (int box = 1; box <= 20; ++box)
+      Type(form, ("EDIT" + std::to_string(box)).c_str(), rows[box - 1]);
+    Type(form, "EDIT23", "+11");
+    Type(form, "EDIT24", "34.5");
+    Type(form, "EDIT30", "+1");
+    Type(form, "EDIT28", "  equinox, blanks kept  ");
+    QTest::mouseClick(form.Control("RADIO4"), Qt::LeftButton);
+    QTest::mouseClick(form.Control("CHECK1"), Qt::LeftButton);
+    QTest::mouseClick(form.Control("RADIO10"), Qt::LeftButton);
+    Type(form, "EDIT29", output);
+  }
+
+ private slots:
+  void initTestCase() { ResetFpu(); }
+  void cleanupTestCase() { CloseFiles({}); }
+
+  void savedFormOpensIntoAFreshWindowAndOutputsAsTheBatch() {
+    const std::string form_file = (dir_.path() / "sun.actions").string();
+    const std::string window_output = (dir_.path() / "window.txt").string();
+    std::string made;
+    {
+      auto* form = new QtMainWindow;  // the Qt platform: real dialogs
+      QtFramedWindow frame(form);
+      StartUp(*form);
+      frame.show();
+      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      MakeForm(*form, window_output);
+      made = Controls(*form);
+      AnswerNextModal([&](QWidget* modal) { TypeIntoFileDialog(modal, form_file); });
+      MenuAction(frame.menuBar(), "SAVEFORM")->trigger();
+      QTRY_VERIFY_WITH_TIMEOUT(!testing::ReadFile(form_file).empty(), 30000);
+    }
+    auto* form = new QtMainWindow;
+    QtFramedWindow frame(form);
+    StartUp(*form);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    AnswerNextModal([&](QWidget* modal) { TypeIntoFileDialog(modal, form_file); });
+    MenuAction(frame.menuBar(), "OPENFORM")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Controls(*form), made, 30000);
+    QVERIFY(!QApplication::activeModalWidget());  // played without a word
+
+    QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
+    const std::string written = testing::ReadFile(window_output);
+    QVERIFY(written.size() > 1000);
+    // quorvel-batch, from the saved form with Output pressed, writes the same
+    // bytes (the file name is the saved one: it is moved aside first).
+    std::filesystem::rename(window_output, window_output + ".window");
+    const std::string actions = (dir_.path() / "batch.actions").string();
+    std::ofstream(actions) << testing::ReadFile(form_file) << "click BUTTON3\n";
+    std::ostringstream out, err;
+    QCOMPARE(BatchMain({actions}, out, err), kBatchOk);
+    QCOMPARE(testing::ReadFile(window_output), written);
+  }
+
+  void aPushButtonClickIsRefusedAndNothingPlayed() {
+    auto* form = new QtMainWindow;
+    QtFramedWindow frame(form);
+    StartUp(*form);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const std::string before = Controls(*form);
+    const std::string path = (dir_.path() / "clicks.actions").string();
+    std::ofstream(path) << "EDIT32 = 2011\n# a comment\nclick BUTTON3\n";
+    QString told;
+    AnswerNextModal([&](QWidget* modal) {
+      TypeIntoFileDialog(modal, path);
+      AnswerNextModal([&](QWidget* box) {
+        if (auto* message = qobject_cast<QMessageBox*>(box)) told = message->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+    });
+    MenuAction(frame.menuBar(), "OPENFORM")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+    QCOMPARE(told, QString::fromStdString(
+                       path + ":3: a click of the push button BUTTON3 is not played into "
+                              "the window: open the form, then press the button yourself\n"));
+    QCOMPARE(Controls(*form), before);
+  }
+
+  void aRunTimeErrorLeavesTheFormItsProcedureFound() {
+    std::filesystem::remove(LastFormPath());
+    std::string found;
+    {
+      testing::FakePlatform platform;
+      auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+      QtFramedWindow frame(form);
+      StartUp(*form);
+      frame.show();
+      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      MakeForm(*form, (dir_.path() / "never.txt").string());
+      Type(*form, "EDIT21", "0");  // the first moment divides 0 by 0
+      found = Controls(*form);
+      QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
+      QVERIFY(form->ended());
+      QCOMPARE(platform.messages.size(), std::size_t{1});
+    }
+    QVERIFY(LastFormSaved());
+    auto* form = new QtMainWindow;
+    QtFramedWindow frame(form);
+    StartUp(*form);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QCOMPARE(PlayFormFile(*form, LastFormPath()), std::string());
+    QCOMPARE(Controls(*form), found);
+  }
+};
+
+QUORVEL_QT_TEST_MAIN(FormFileWindowTest)
+
+#include "form_file_window_test.moc"
