@@ -54,6 +54,9 @@ QtPlaceDialog::QtPlaceDialog(const Form& form, QWidget* parent) : QDialog(parent
   const KeepFloatingPointEnvironment keep;
   std::string why;
   run_ = RunSpanOf(form_, &why);
+  // The gazetteer's index is built at its first use (about a third of a
+  // second, once per program): here, before the first keystroke.
+  PlaceCount();
 
   auto* layout = new QVBoxLayout(this);
   auto* row = new QFormLayout;
