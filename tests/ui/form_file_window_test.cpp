@@ -66,8 +66,9 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 // Answers a file dialog as a user would: types `path` into its file-name box
 // and presses Enter.  The dialog lists the folder in the background and may
 // not take the name before that is done (its accept button is disabled, or a
-// list of completions opened meanwhile takes the key), so Enter is pressed
-// again, the list closed with Esc first, until the dialog closes.
+// list of completions opened meanwhile takes the key): the list is closed
+// with Esc, the last character typed again, Enter pressed again, until the
+// dialog closes.
 void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(modal);
   QVERIFY(dialog);
@@ -80,12 +81,20 @@ void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QPushButton* accept = buttons->button(
       dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
   QVERIFY(accept);
+  const QString last = QString::fromStdString(path).right(1);
   for (int attempt = 0; attempt < 20 && dialog && dialog->isVisible(); ++attempt) {
     if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
       QTest::keyClick(completer->popup(), Qt::Key_Escape);
-    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 30000) || !dialog) break;
+    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 2000)) {
+      // The dialog judged the name before it had listed the file: the last
+      // character typed again makes it look once more.
+      QTest::keyClick(name, Qt::Key_Backspace);
+      QTest::keyClicks(name, last);
+      continue;
+    }
+    if (!dialog) break;
     QTest::keyClick(name, Qt::Key_Return);
-    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000)) break;
+    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000)) break;
   }
 }
 
@@ -103,6 +112,19 @@ std::string Controls(const QtMainWindow& form) {
     all += form.IsEnabled(c.name) ? "\tenabled\n" : "\tdisabled\n";
   }
   return all;
+}
+
+// The first line where two listings differ ("" when they do not), for the message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream left(a), right(b);
+  for (std::string l, r;;) {
+    const bool more_left = static_cast<bool>(std::getline(left, l));
+    const bool more_right = static_cast<bool>(std::getline(right, r));
+    if (!more_left && !more_right) return {};
+    if (!more_left) l.clear();
+    if (!more_right) r.clear();
+    if (l != r) return l + " | " + r;
+  }
 }
 
 QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
@@ -168,7 +190,9 @@ class FormFileWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     AnswerNextModal([&](QWidget* modal) { TypeIntoFileDialog(modal, form_file); });
     MenuAction(frame.menuBar(), "OPENFORM")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(Controls(*form), made, 30000);
+    const bool restored = QTest::qWaitFor([&] { return Controls(*form) == made; }, 30000);
+    QVERIFY2(restored, FirstDifference(Controls(*form), made).c_str());
+    QVERIFY2(Controls(*form) == made, FirstDifference(Controls(*form), made).c_str());
     QVERIFY(!QApplication::activeModalWidget());  // played without a word
 
     QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);

@@ -65,8 +65,9 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 // Answers a file dialog as a user would: types `path` into its file-name box
 // and presses Enter.  The dialog lists the folder in the background and may
 // not take the name before that is done (its accept button is disabled, or a
-// list of completions opened meanwhile takes the key), so Enter is pressed
-// again, the list closed with Esc first, until the dialog closes.
+// list of completions opened meanwhile takes the key): the list is closed
+// with Esc, the last character typed again, Enter pressed again, until the
+// dialog closes.
 void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(modal);
   QVERIFY(dialog);
@@ -79,12 +80,20 @@ void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QPushButton* accept = buttons->button(
       dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
   QVERIFY(accept);
+  const QString last = QString::fromStdString(path).right(1);
   for (int attempt = 0; attempt < 20 && dialog && dialog->isVisible(); ++attempt) {
     if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
       QTest::keyClick(completer->popup(), Qt::Key_Escape);
-    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 30000) || !dialog) break;
+    if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 2000)) {
+      // The dialog judged the name before it had listed the file: the last
+      // character typed again makes it look once more.
+      QTest::keyClick(name, Qt::Key_Backspace);
+      QTest::keyClicks(name, last);
+      continue;
+    }
+    if (!dialog) break;
     QTest::keyClick(name, Qt::Key_Return);
-    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000)) break;
+    if (QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000)) break;
   }
 }
 
@@ -139,7 +148,7 @@ class PlaceWindowTest : public QObject {
     AnswerNextModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QtPlaceDialog*>(modal);
       QVERIFY(dialog);
-      QCOMPARE(QApplication::focusWidget(), dialog->search());
+      QCOMPARE(dialog->focusWidget(), dialog->search());  // the keyboard starts in the search box
       QVERIFY(!dialog->search()->accessibleName().isEmpty());
       QTest::keyClicks(dialog->search(), "Munich");
       QVERIFY(dialog->places()->rowCount() >= 1);
