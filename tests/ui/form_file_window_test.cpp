@@ -56,7 +56,14 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     timer->stop();
     timer->deleteLater();
     QPointer<QWidget> guard(modal);
-    if (QTest::qWaitForWindowActive(modal, 30000)) answer(modal);
+    // A window closing just before (a file dialog) may hand the activation
+    // back to its parent after this one was shown: the user then clicks it.
+    bool active = QTest::qWaitForWindowActive(modal, 5000);
+    if (!active && guard) {
+      modal->activateWindow();
+      active = QTest::qWaitForWindowActive(modal, 30000);
+    }
+    if (active && guard) answer(modal);
     if (guard && QApplication::activeModalWidget() == guard.data())
       if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
   });
@@ -66,9 +73,9 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 // Answers a file dialog as a user would: types `path` into its file-name box
 // and presses Enter.  The dialog lists the folder in the background and may
 // not take the name before that is done (its accept button is disabled, or a
-// list of completions opened meanwhile takes the key): the list is closed
-// with Esc, the last character typed again, Enter pressed again, until the
-// dialog closes.
+// list of completions opened meanwhile takes the key, or the box is emptied
+// as the listing ends): the list is closed with Esc, the name typed again
+// where it was lost, Enter pressed again, until the dialog closes.
 void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(modal);
   QVERIFY(dialog);
@@ -83,6 +90,11 @@ void TypeIntoFileDialog(QWidget* modal, const std::string& path) {
   QVERIFY(accept);
   const QString last = QString::fromStdString(path).right(1);
   for (int attempt = 0; attempt < 20 && dialog && dialog->isVisible(); ++attempt) {
+    if (name->text() != QString::fromStdString(path)) {  // the dialog moved on meanwhile: typed again
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, QString::fromStdString(path));
+    }
     if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
       QTest::keyClick(completer->popup(), Qt::Key_Escape);
     if (!QTest::qWaitFor([&] { return !dialog || accept->isEnabled(); }, 2000)) {
