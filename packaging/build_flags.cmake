@@ -6,9 +6,10 @@ option(QUORVEL_HARDENING "Build with Debian's hardening flags from dpkg-buildfla
 if(QUORVEL_HARDENING AND NOT QUORVEL_SANITIZE)
   find_program(QUORVEL_DPKG_BUILDFLAGS dpkg-buildflags)
   if(NOT QUORVEL_DPKG_BUILDFLAGS)
-    message(FATAL_ERROR "dpkg-buildflags not found: install dpkg-dev (bash tools/setup.sh does), "
-                        "or configure with -DQUORVEL_HARDENING=OFF")
+    message(STATUS "dpkg-buildflags not found (it is in Debian's dpkg-dev): building without the hardening flags")
   endif()
+endif()
+if(QUORVEL_HARDENING AND NOT QUORVEL_SANITIZE AND QUORVEL_DPKG_BUILDFLAGS)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Set-up of quorvel on Debian 12, as root:
 #   bash tools/setup.sh run    installs what is missing, builds, starts the window
-#   bash tools/setup.sh test   installs what is missing, builds, runs every test
-#                              (also the core tests under AddressSanitizer and
-#                              UndefinedBehaviorSanitizer; warnings are errors there,
-#                              and changed lines must follow .clang-format), builds
-#                              the Debian package and checks it with lintian
+#   bash tools/setup.sh test   installs what is missing, checks the house style
+#                              (.clang-format) and the layers' includes, builds with
+#                              warnings as errors, runs every test three times, builds
+#                              the Debian package and checks it with lintian, then runs
+#                              the core tests under AddressSanitizer and
+#                              UndefinedBehaviorSanitizer and the threaded output run's
+#                              tests under ThreadSanitizer
 set -euo pipefail
 
 mode=${1:-}
@@ -33,25 +35,37 @@ if ((${#missing[@]})); then
   apt-get install -y "${missing[@]}" </dev/null
 fi
 
-werror=OFF
-[[ "$mode" == test ]] && werror=ON
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=$werror
+# Cheap checks first: a test command that will fail on the house style or on an include
+# across the layers says so before the long build steps.
+if [[ "$mode" == test ]]; then
+  bash "$root/tools/check_format.sh" "$root"
+  bash "$root/tools/check_includes.sh" "$root"
+fi
+
+# One configuration for both modes (warnings are errors in each), so that switching
+# between them rebuilds nothing.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
 cmake --build "$root/build" -j "$jobs"
 
 if [[ "$mode" == run ]]; then
   exec "$root/build/quorvel"
 fi
 
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# Every test three times over, side by side on every processor: a test that fails one
+# time in three fails the command.
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --repeat until-fail:3
 
 # The Debian package: built, its Depends checked, lintian --pedantic clean.
 bash "$root/tools/check_package.sh" "$root/build"
 
-# The core again, under the sanitizers.
+# The core again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_SANITIZE=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
 cmake --build "$root/build-san" -j "$jobs"
 ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs"
 
-# Changed lines in the house style (skipped outside a git checkout).
-bash "$root/tools/check_format.sh" "$root"
+# The threaded output run under ThreadSanitizer: its modes and the stopped runs.
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVEL_SANITIZE=thread -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
+cmake --build "$root/build-tsan" -j "$jobs" --target core_tests quorvel-batch
+ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R '^(OutputRunModes|StoppedRun)\.'

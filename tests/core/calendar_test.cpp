@@ -131,7 +131,7 @@ TEST_F(CalendarTest, MonthOutsideTheTableIsErrorNine) {
     FAIL() << "no error for month index -1";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
-    EXPECT_NE(testing::FileLine(source, e.line()).find("float number = Store("), std::string::npos)
+    EXPECT_NE(testing::FileLine(source, e.line()).find("Store((W(year) - 2000) * 365"), std::string::npos)
         << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
 }

@@ -34,6 +34,7 @@ TEST(DegreesMinutesTest, ConversionTable) {
   };
   // Expected values: worked examples (139.7675, 35.6811, 139.7), the others by hand from the rule:
   // singles, then the cut of the wide minutes text.
+  // clang-format off
   const std::vector<Case> cases = {
       {"139.7675", "+139", "46.0"}, {"35.6811", "+35", "40.8"}, {"139.7", "+139", "41.9"},
       {"35.5", "+35", "30"},        {"135", "+135", "0"},       {"-122.4194", "-122", "25.1"},
@@ -43,6 +44,7 @@ TEST(DegreesMinutesTest, ConversionTable) {
       // from the fixed layout, so that they keep their size.
       {"-1.0001", "-1", ".006"},    {"-0.0001", "-0", ".005"},    {"35.001", "+35", ".059"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const DegreesMinutesText text = DegreesMinutesFromField(c.field);
     EXPECT_EQ(text.degrees, c.degrees) << "field " << c.field;
@@ -81,9 +83,11 @@ TEST(DegreesMinutesTest, SignRuleReadsTheValueBack) {
 
 // The lines of the worked example file, without their CR LF.
 // Expected values: the worked example's location file, verbatim.
+// clang-format off
 const std::vector<std::string> kExampleLines = {
     "0,0", "0,0", "0,0", "Home,139.7675,35.6811", "-,-", "+9,00", "-,0,-", "-,-",
     "Roof terrace, north-west corner", "-", "-", "-", "-", "0", "40"};
+// clang-format on
 
 class LocationTest : public ::testing::Test {
  protected:

@@ -27,6 +27,7 @@ class NumericTest : public ::testing::Test {
 TEST_F(NumericTest, RoundToIntHalfAwayFromZero) {
   // Expected values: independent reference: half away from zero by hand; 1.4999999f and 0.49999997f
   // are the worked examples' traps.
+  // clang-format off
   const struct {
     Wide value;
     int expected;
@@ -35,6 +36,7 @@ TEST_F(NumericTest, RoundToIntHalfAwayFromZero) {
       {W(0.49999997f), 0}, {0, 0},              {-0.0L, 0},         {0.5L, 1},
       {2147483647.4L, 2147483647},             {-2147483648.4L, -2147483647 - 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(RoundToInt(c.value), c.expected) << "value " << static_cast<double>(c.value);
   }

@@ -40,6 +40,7 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
   };
   using K = FieldKind;
   const Field none{};
+  // clang-format off
   const Case cases[] = {
       {"Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam0.518deg,Refr 4.07arm", -45.12, 12.34,
        {K::kNumber, 4.56}, {K::kNumber, 0.518}, "deg", {K::kNumber, 4.07}, none, ""},
@@ -57,6 +58,7 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
       {"Jan/ 1, 0h 0m:Drct  -0.04deg,Elev -0.00deg,Cot--.--,Diam,Dist% 1D+020AU", -0.04, 0, {K::kBelow}, none, "",
        none, {K::kNumber, 1e20, true}, "AU"},
   };
+  // clang-format on
   auto same = [](const Field& a, const Field& b) {
     return a.kind == b.kind && a.overflowed == b.overflowed && std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
   };

@@ -56,11 +56,13 @@ class SpeedInvariantsTest : public ::testing::Test {
 // more than one field.  More distinct pictures than the cache has slots are
 // cycled, so entries are replaced and found again.
 TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
+  // clang-format off
   const char* fixed[] = {"##",         "+###.##",   "+##.##",     "##.##",     "#.###",
                             "###.##",     "######",    "**#.#",      "#,###.#",   "##.##-",
                             "+.##^^^^",   "##.#^^^^^", "\\\\##.#",   "###",       ".###",
                             "##############", "################", "#################",
                             "########.##", "########.#+",  "+#######.##"};
+  // clang-format on
   std::vector<std::string> pictures(std::begin(fixed), std::end(fixed));
   for (int width = 1; width <= 12; ++width) {
     pictures.push_back(std::string(static_cast<std::size_t>(width), '#'));
@@ -166,8 +168,10 @@ Normalised PlainNormalise(Wide v) {
 
 TEST_F(SpeedInvariantsTest, NormaliseSkipsOnlyEntriesThatCannotApply) {
   // Expected values: PlainNormalise above, which tests every table entry in turn.
+  // clang-format off
   std::vector<Wide> values = {0.1L, 1e-1L, 10, 1e1L, 1e2L, 1e16L, 1e256L, 1e-256L, 2, 9.99L,
                               0x1p-16445L /* smallest subnormal */, 0x1p-16382L, 1e4000L};
+  // clang-format on
   for (int p = -4900; p <= 4900; p += 7) {
     const Wide power = std::pow(10.0L, static_cast<Wide>(p));
     values.push_back(power);

@@ -1,7 +1,13 @@
 // The window of the window tests: a QtMainWindow over a FakePlatform, shown and
 // started up in the order the program does it (gui/main.cpp).  A test makes a
-// fresh one in init() and drops it in cleanup().
+// fresh one in init(), waits until it is the active window (keys go to the
+// active window only) and drops it in cleanup():
+//
+//   started_ = std::make_unique<StartedWindow>();
+//   QVERIFY(started_->WaitUntilActive());
 #pragma once
+
+#include <QTest>
 
 #include "form/events.h"
 #include "gui/qt_main_window.h"
@@ -18,6 +24,7 @@ struct StartedWindow {
     window.show();
     StartUp(window);
   }
+  [[nodiscard]] bool WaitUntilActive() { return QTest::qWaitForWindowActive(&window); }
 };
 
 }  // namespace qv::testing

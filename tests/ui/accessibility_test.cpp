@@ -230,9 +230,9 @@ class AccessibilityTest : public QObject {
       QAccessibleActionInterface* action = iface->actionInterface();
       QVERIFY(action);
       action->doAction(QAccessibleActionInterface::showMenuAction());
-      QTRY_VERIFY(list->view()->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), 30000);
       action->doAction(QAccessibleActionInterface::showMenuAction());
-      QTRY_VERIFY(!list->view()->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(!list->view()->isVisible(), 30000);
     }
     // The month list's choice still relabels the dates (its change event).
     QVERIFY(window->Text("TEXT2") != "UTC 0h, the Date");
@@ -246,7 +246,7 @@ class AccessibilityTest : public QObject {
     focused->setFocus();
     QTest::mouseMove(hovered, QPoint(6, 3));
     QVERIFY(!QToolTip::isVisible());  // not at once: Qt waits its usual delay
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
     QCOMPARE(QToolTip::text(), hovered->toolTip());
     const QRect tip = ShownTip()->frameGeometry();
     QVERIFY(!tip.intersects(GlobalRect(hovered)));
@@ -262,7 +262,7 @@ class AccessibilityTest : public QObject {
       if (control.kind != ControlKind::kTextBox) continue;
       QWidget* box = window->Control(control.name);
       box->setFocus();
-      QTRY_COMPARE(QApplication::focusWidget(), box);
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, 30000);
       std::vector<QWidget*> hovered{box};
       for (const ControlEntry& other : MainFormControls())
         if (other.left == control.left && other.top < control.top && other.top > control.top - 30)

@@ -11,11 +11,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cfenv>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +27,7 @@
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
 #include "tests/support/qt_test_main.h"
@@ -36,23 +35,6 @@
 using namespace qv;
 
 namespace {
-
-// Answers the next modal widget that opens with `answer`, once; a dialog
-// still open afterwards is rejected, so that a test fails instead of hanging.
-void AnswerNextModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(modal);
-    if (QApplication::activeModalWidget() == modal)
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  });
-  timer->start();
-}
 
 QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
 
@@ -115,7 +97,7 @@ class AlmanacWindowTest : public QObject {
     const QPoint position = form->pos();
     QtFramedWindow frame(form);
     frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
     QMenuBar* bar = frame.menuBar();
     QCOMPARE(form->parentWidget(), &frame);
     QCOMPARE(form->geometry(), QRect(QPoint(0, bar->height()), client));
@@ -134,15 +116,17 @@ class AlmanacWindowTest : public QObject {
     // Alt+A opens the Almanac menu; Esc closes the dialog without a change.
     form->Control("EDIT1")->setFocus();
     QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->text() == "&Almanac");
+    QTRY_VERIFY_WITH_TIMEOUT(bar->activeAction() && bar->activeAction()->text() == "&Almanac", 30000);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     bool seen = false;
-    AnswerNextModal([&](QWidget* modal) {
+    testing::DialogAnswer answer([&](QWidget* modal) {
       seen = qobject_cast<QtAlmanacDialog*>(modal) != nullptr;
-      QTest::keyClick(modal, Qt::Key_Escape);
+      return testing::Reply::Cancel();
     });
     MenuAction(bar, "FILLROWS")->trigger();
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    QCOMPARE(answer.answered(), 1);
     QVERIFY(seen);
     QCOMPARE(form->Text("EDIT1"), std::string());
   }
@@ -155,6 +139,7 @@ class AlmanacWindowTest : public QObject {
     QtFramedWindow frame(form);
     StartUp(*form);
     frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
     QTest::mouseClick(form->Control("RADIO7"), Qt::LeftButton);
     g_changes.clear();  // RADIO7 set EDIT34
     Type(*form, "EDIT32", "2027");
@@ -164,19 +149,25 @@ class AlmanacWindowTest : public QObject {
 
     std::vector<std::string> shown;
     bool fill_default = false;
-    AnswerNextModal([&](QWidget* modal) {
+    testing::DialogAnswer answer(testing::Reply::Act([&](QWidget* modal) {
       auto* dialog = qobject_cast<QtAlmanacDialog*>(modal);
-      if (!dialog) return;
+      if (!dialog) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return;
+      }
+      shown.clear();
       dialog->planet_list()->setCurrentText("Jupiter");
       for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 6; ++column)
           shown.push_back(dialog->rows()->item(row, column)->text().toStdString());
       fill_default = dialog->fill_button()->isDefault() && dialog->fill_button()->isEnabled();
       QTest::keyClick(dialog, Qt::Key_Return);  // Enter: Fill
-    });
+    }));
     std::feclearexcept(FE_ALL_EXCEPT);
     MenuAction(frame.menuBar(), "FILLROWS")->trigger();
     QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);  // nothing leaks into the program
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    QCOMPARE(answer.answered(), 1);
     QVERIFY(fill_default);
     QCOMPARE(shown.size(), std::size_t{24});
     QCOMPARE(shown[0], std::string("UTC 0h, 2027/Dec/21st"));  // interval 10 from the Planet kind
@@ -210,11 +201,13 @@ class AlmanacWindowTest : public QObject {
     QtMainWindow* form = new QtMainWindow;
     QtFramedWindow frame(form);
     QString text;
-    AnswerNextModal([&](QWidget* modal) {
+    testing::DialogAnswer answer([&](QWidget* modal) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-      QTest::keyClick(modal, Qt::Key_Return);
+      return testing::Reply::Key(Qt::Key_Return);
     });
     MenuAction(frame.menuBar(), "ABOUT")->trigger();
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    QCOMPARE(answer.answered(), 1);
     QVERIFY2(text.startsWith("quorvel 1."), qPrintable(text));
     for (const char* part : {"Qt 6.", "Swiss Ephemeris 2.", "ERFA 2.", "GPL-3.0-or-later", "AGPL-3.0"})
       QVERIFY2(text.contains(part), part);

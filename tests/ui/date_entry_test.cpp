@@ -27,6 +27,7 @@ class DateEntryWindowTest : public QObject {
     started_ = std::make_unique<qv::testing::StartedWindow>();
     platform_ = &started_->platform;
     window_ = &started_->window;
+    QVERIFY(started_->WaitUntilActive());
   }
   void cleanup() {
     // No test here may end in a dialog or a run-time error report.

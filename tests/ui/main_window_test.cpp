@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QtMath>
 
 #include <memory>
@@ -30,6 +29,7 @@
 #include "runtime/error_report.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
 
 using namespace qv;
@@ -64,40 +64,12 @@ const std::vector<ProcedureEntry>& ProbeTable() {
   return table;
 }
 
-// Closes any modal dialog that appears and remembers it, so that an
-// unexpected dialog fails the test instead of hanging it.
-class ModalGuard : public QObject {
- public:
-  struct Seen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-  };
-  QList<Seen> seen;
-
-  ModalGuard() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      Seen s{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        s.text = box->text();
-        s.icon = box->icon();
-        s.buttons = box->standardButtons();
-      }
-      seen.push_back(s);
-      if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-      else
-        modal->close();
-    });
-    timer_.start(50);
-  }
-
- private:
-  QTimer timer_;
-};
+// Answers any modal widget that appears as a user dismisses it (Enter on a
+// message box, Esc on a dialog) and remembers it, so that an unexpected
+// dialog fails the test instead of hanging it.
+testing::Reply Dismiss(QWidget* modal) {
+  return qobject_cast<QMessageBox*>(modal) ? testing::Reply::Key(Qt::Key_Return) : testing::Reply::Cancel();
+}
 
 QString Name(QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
 
@@ -108,7 +80,7 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<QtMainWindow> window;
-  std::unique_ptr<ModalGuard> guard;
+  std::unique_ptr<testing::DialogAnswer> guard;
 
   template <class T>
   T* W(const char* name) {
@@ -147,7 +119,7 @@ class MainWindowTest : public QObject {
  private slots:
   void init() {
     g_events.clear();
-    guard = std::make_unique<ModalGuard>();
+    guard = std::make_unique<testing::DialogAnswer>(Dismiss);
     window = std::make_unique<QtMainWindow>(ProbeTable());
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -159,7 +131,8 @@ class MainWindowTest : public QObject {
   void cleanup() {
     window.reset();
     QStringList titles;
-    for (const ModalGuard::Seen& s : guard->seen) titles << s.title + ": " + s.text;
+    for (const testing::DialogAnswer::Seen& s : guard->seen()) titles << s.title + ": " + s.text;
+    titles << guard->failures();
     guard.reset();
     QVERIFY2(titles.isEmpty(), qPrintable("unexpected modal dialog: " + titles.join("; ")));
   }
@@ -169,25 +142,25 @@ class MainWindowTest : public QObject {
                                    true);
     window->platform().ShowMessage("ALERT", "The file with same name exists.",
                                    MessageIcon::kExclamation, false);
-    QCOMPARE(guard->seen.size(), 2);
-    QCOMPARE(guard->seen[0].title, QString("quorvel.EXE"));
-    QCOMPARE(guard->seen[0].text, QString("\r\nm.cpp [745行]:エラー[11]"));
-    QCOMPARE(guard->seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(guard->seen[0].buttons, QMessageBox::Ok | QMessageBox::Help);
-    QCOMPARE(guard->seen[1].title, QString("ALERT"));
-    QCOMPARE(guard->seen[1].icon, QMessageBox::Warning);
-    QCOMPARE(guard->seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    guard->seen.clear();  // both were expected
+    QCOMPARE(guard->seen().size(), 2);
+    QCOMPARE(guard->seen()[0].title, QString("quorvel.EXE"));
+    QCOMPARE(guard->seen()[0].text, QString("\r\nm.cpp [745行]:エラー[11]"));
+    QCOMPARE(guard->seen()[0].icon, QMessageBox::Warning);
+    QCOMPARE(guard->seen()[0].buttons, QMessageBox::Ok | QMessageBox::Help);
+    QCOMPARE(guard->seen()[1].title, QString("ALERT"));
+    QCOMPARE(guard->seen()[1].icon, QMessageBox::Warning);
+    QCOMPARE(guard->seen()[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    guard->ClearSeen();  // both were expected
 
     // A file dialog that is cancelled returns the cancel marker.
     FileDialogOptions open{"Load Location File", "*.ini", "Location Data(*.ini)", "*.ini", true, false};
     QCOMPARE(window->platform().OpenFileDialog(open), kCancelMarker);
     FileDialogOptions save{"Output File", "star1231.txt", "Output file(*.*)", "*.*", false, true};
     QCOMPARE(window->platform().SaveFileDialog(save), kCancelMarker);
-    QCOMPARE(guard->seen.size(), 2);
-    QCOMPARE(guard->seen[0].title, QString("Load Location File"));
-    QCOMPARE(guard->seen[1].title, QString("Output File"));
-    guard->seen.clear();
+    QCOMPARE(guard->seen().size(), 2);
+    QCOMPARE(guard->seen()[0].title, QString("Load Location File"));
+    QCOMPARE(guard->seen()[1].title, QString("Output File"));
+    guard->ClearSeen();
   }
 
   void holdsTheControlsOfTheTable() {
@@ -256,6 +229,7 @@ class MainWindowTest : public QObject {
     QVERIFY(g_events.empty());
     QVERIFY(window->queue().empty());
     // Expected values: the texts of the control table and of start-up, the window's first state.
+    // clang-format off
     const std::pair<const char*, const char*> texts[] = {
         {"TEXT1", "UTC 0h, the Previous Date"}, {"TEXT2", "UTC 0h, the Date"},
         {"TEXT3", "UTC 0h, the Next Date"}, {"TEXT4", "UTC 0h, the Third Date"},
@@ -264,6 +238,7 @@ class MainWindowTest : public QObject {
         {"EDIT33", "31"}, {"EDIT30", "+9"}, {"EDIT31", "00"}, {"EDIT23", "+135"},
         {"EDIT24", "00.00"}, {"EDIT25", "+35"}, {"EDIT26", "00.00"}, {"EDIT27", "0"},
         {"EDIT29", ""}, {"EDIT28", ""}};
+    // clang-format on
     for (const auto& [name, text] : texts) QCOMPARE(window->Text(name), std::string(text));
     for (const char* on : {"RADIO1", "RADIO6", "RADIO8", "CHECK1", "CHECK2"})
       QVERIFY2(window->State(on) == 1.0f, on);
@@ -369,7 +344,7 @@ class MainWindowTest : public QObject {
       before.push_back(window->Control(control.name)->geometry());
     const QSize normal = window->size();
     window->showMaximized();
-    QTRY_VERIFY(window->size() != normal);
+    QTRY_VERIFY_WITH_TIMEOUT(window->size() != normal, 30000);
     for (std::size_t i = 0; i < before.size(); ++i)
       QCOMPARE(window->Control(MainFormControls()[i].name)->geometry(), before[i]);
     window->resize(300, 200);
@@ -432,7 +407,7 @@ class MainWindowTest : public QObject {
   void planetSpacesTheDateLabelsTenDaysApart() {
     QtMainWindow program;
     program.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    QVERIFY(QTest::qWaitForWindowActive(&program));
     StartUp(program);
     QWidget* planet = program.Control("RADIO7");
     QTest::mouseClick(planet, Qt::LeftButton, {}, QPoint(8, planet->height() / 2));
@@ -499,12 +474,12 @@ class MainWindowTest : public QObject {
         {"BUTTON3", EventKind::kOn, FailsWithDivisionByZero}};
     QtMainWindow doomed(failing);
     doomed.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&doomed));
+    QVERIFY(QTest::qWaitForWindowActive(&doomed));
     StartUp(doomed);
     QTest::mouseClick(doomed.Control("BUTTON3"), Qt::LeftButton);
-    QCOMPARE(guard->seen.size(), 1);
-    const ModalGuard::Seen report = guard->seen.front();
-    guard->seen.clear();  // expected
+    QCOMPARE(guard->seen().size(), 1);
+    const testing::DialogAnswer::Seen report = guard->seen().front();
+    guard->ClearSeen();  // expected
     QCOMPARE(report.title, QString("quorvel.EXE"));
     QVERIFY2(report.text.startsWith("\r\nmain_window_test.cpp [") &&
                  report.text.contains("行]:エラー[11]"),

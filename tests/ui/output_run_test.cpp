@@ -42,6 +42,7 @@ class OutputRunWindowTest : public QObject {
     started_ = std::make_unique<qv::testing::StartedWindow>();
     platform_ = &started_->platform;
     window_ = &started_->window;
+    QVERIFY(started_->WaitUntilActive());
   }
   void cleanup() { started_.reset(); }
   void cleanupTestCase() { qv::CloseFiles({}); }

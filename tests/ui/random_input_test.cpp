@@ -17,9 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -48,6 +46,7 @@
 #include "runtime/runtime_error.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
 
 namespace {
@@ -150,63 +149,24 @@ class RandomInputTest : public QObject {
   std::mt19937 rng_{1};
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
-  // Answers whatever modal widget is up: file dialogs with a location file,
-  // a FIFO, a new output name or a cancel; message boxes with OK.  The answer
-  // is queued, so that a box the dialog opens in answer (a question, a
-  // warning) finds this timer free to answer it in turn.
-  void AnswerModal() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == answering_) return;
-    answering_ = modal;
-    ++answered_;
-    QPointer<QWidget> target(modal);
-    std::function<void()> answer;
-    int delay = 0;
+  // The answer to whatever modal widget is up: file dialogs with a location
+  // file, a FIFO, a new output name or a cancel; message boxes with Enter.
+  testing::Reply RandomAnswer(QWidget* modal) {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      if (Below(4) == 0) {
-        answer = [target] {
-          if (target) static_cast<QDialog*>(target.data())->reject();
-        };
+      if (Below(4) == 0) return testing::Reply::Cancel();
+      fs::path chosen;
+      if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+        const fs::path choices[] = {fs::path(QUORVEL_SOURCE_DIR) / "examples/home.ini",
+                                    dir_.path() / "odd.ini", dir_.path() / "pipe.ini"};
+        chosen = choices[Below(3)];
       } else {
-        fs::path chosen;
-        if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
-          const fs::path choices[] = {fs::path(QUORVEL_SOURCE_DIR) / "examples/home.ini",
-                                      dir_.path() / "odd.ini", dir_.path() / "pipe.ini"};
-          chosen = choices[Below(3)];
-        } else {
-          chosen = dir_.path() / ("chosen" + std::to_string(Below(1000000)) + ".txt");
-        }
-        const QString name = QString::fromStdString(chosen.string());
-        // The dialog lists a folder in the background and refuses a name it
-        // has not listed yet: the name is chosen now, the dialog accepted a
-        // little later.
-        dialog->setDirectory(QString::fromStdString(chosen.parent_path().string()));
-        dialog->selectFile(name);
-        answer = [target, name] {
-          auto* file_dialog = qobject_cast<QFileDialog*>(target.data());
-          if (!file_dialog) return;
-          file_dialog->selectFile(name);
-          static_cast<QDialog*>(file_dialog)->accept();  // QFileDialog::accept, by its base
-        };
-        delay = 150;
+        chosen = dir_.path() / ("chosen" + std::to_string(Below(1000000)) + ".txt");
       }
-    } else if (qobject_cast<QDialog*>(modal)) {
-      answer = [target] {
-        if (target) static_cast<QDialog*>(target.data())->accept();
-      };
-    } else {
-      answer = [target] {
-        if (target) target->close();
-      };
+      return testing::Reply::Path(QString::fromStdString(chosen.string()));
     }
-    QTimer::singleShot(delay, this, [this, answer] {
-      answering_ = nullptr;
-      testing::LeaveFaultFlags();  // as the toolkit's own arithmetic in a dialog may
-      answer();
-    });
+    if (qobject_cast<QDialog*>(modal)) return testing::Reply::Key(Qt::Key_Return);
+    return testing::Reply::Act([](QWidget* widget) { widget->close(); });
   }
-  QPointer<QWidget> answering_;
-  int answered_ = 0;
 
   // One random user action on the window.
   void Act(QtMainWindow& window) {
@@ -283,9 +243,8 @@ class RandomInputTest : public QObject {
     std::ofstream("odd.ini", std::ios::binary)
         << "0,0\r\n0,0\r\n0,0\r\nX,9e9,-1e30\r\n-,-\r\n1e30,-7\r\n";
 
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [this] { AnswerModal(); });
-    answerer.start(5);
+    testing::DialogAnswer answerer([this](QWidget* modal) { return RandomAnswer(modal); });
+    answerer.BeforeEachAnswer(testing::LeaveFaultFlags);  // as the toolkit's own arithmetic in a dialog may
 
     int actions = 0, windows = 0, ends = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -295,6 +254,7 @@ class RandomInputTest : public QObject {
       ResetFpu();
       StartUp(window);
       window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
       ++windows;
       while (!window.ended() && std::chrono::steady_clock::now() < until) {
         Act(window);
@@ -314,7 +274,8 @@ class RandomInputTest : public QObject {
     }
     fs::current_path(old_cwd);
     qInfo("%d actions in %d windows, %d dialogs and message boxes answered, %d ends through the error report",
-          actions, windows, answered_, ends);
+          actions, windows, answerer.answered(), ends);
+    QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     QVERIFY(actions > 0);
   }
 };

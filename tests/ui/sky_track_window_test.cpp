@@ -33,55 +33,21 @@
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/qt_test_main.h"
 #include "tests/support/test_support.h"
 
 using namespace qv;
 
 namespace {
 
-// Answers the modal file dialog of its scope with `answer` (or rejects it
-// when `answer` is empty) and remembers its title.  It answers again until
-// the dialog has gone: under load the dialog's own file model may not have
-// taken the first answer yet (after two seconds it rejects the dialog).  A
-// message box of the dialog's is closed.
-class DialogAnswer : public QObject {
- public:
-  explicit DialogAnswer(QString answer) : answer_(std::move(answer)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        box->close();
-        return;
-      }
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      if (!dialog) return;
-      title = dialog->windowTitle();
-      // A dialog that will not take the answer fails the test, never hangs it.
-      if (answer_.isEmpty() || ++tries_ > 100) {
-        dialog->reject();
-      } else {
-        // The whole path typed into the name box, as a user would: a path
-        // handed to selectFile is split against the dialog's folder, which
-        // its file model may not have reached yet.
-        const QFileInfo chosen(answer_);
-        dialog->setDirectory(chosen.absolutePath());
-        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
-          name->setText(chosen.absoluteFilePath());
-        else
-          dialog->selectFile(chosen.absoluteFilePath());
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through the public slot
-      }
-    });
-    timer_.start(20);
-  }
-  QString title;
-
- private:
-  QString answer_;
-  int tries_ = 0;
-  QTimer timer_;
-};
+// The title of the one dialog `answer` answered, "" when it answered none
+// or failed to.
+QString AnsweredTitle(const testing::DialogAnswer& answer) {
+  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
+  return answer.seen().size() == 1 ? answer.seen()[0].title : QString();
+}
 
 bool HasColour(const QImage& image, const QColor& colour) {
   for (int y = 0; y < image.height(); ++y)
@@ -139,7 +105,7 @@ class SkyTrackWindowTest : public QObject {
       before.push_back(form_->Control(control.name)->geometry());
     frame_ = std::make_unique<QtFramedWindow>(unframed_.release());
     frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
 
     QVERIFY(SkyTrackAction(*frame_));
     QCOMPARE(frame_->windowTitle(), QString("quorvel"));
@@ -187,7 +153,7 @@ class SkyTrackWindowTest : public QObject {
     QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
     QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(window->has_picture());
     QVERIFY(window->frame() == plot::Frame::kNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
@@ -204,18 +170,19 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window);
     const QString png = QString::fromStdString((dir_.path() / "star.png").string());
     {
-      DialogAnswer answer(png);
+      testing::DialogAnswer answer(testing::Reply::Path(png));
       std::feclearexcept(FE_ALL_EXCEPT);
       window->ChooseSaveFile();
       QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
-      QCOMPARE(answer.title, QString("Save Picture"));
+      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
     }
     QCOMPARE(QImage(png).size(), plot::kDefaultChartSize);
     // A name without an ending takes the chosen filter's.
     const QString bare = QString::fromStdString((dir_.path() / "star-picture").string());
     {
-      DialogAnswer answer(bare);
+      testing::DialogAnswer answer(testing::Reply::Path(bare));
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
+      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
     }
     QVERIFY(QFile::exists(bare + ".png"));
     QVERIFY(window->SavePicture(bare + ".svg"));
@@ -225,9 +192,9 @@ class SkyTrackWindowTest : public QObject {
     // Cancelled: nothing written.
     const int files = int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size());
     {
-      DialogAnswer cancel{QString()};
+      testing::DialogAnswer cancel(testing::Reply::Cancel());
       window->ChooseSaveFile();
-      QCOMPARE(cancel.title, QString("Save Picture"));
+      QCOMPARE(AnsweredTitle(cancel), QString("Save Picture"));
     }
     QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()), files);
   }
@@ -240,9 +207,9 @@ class SkyTrackWindowTest : public QObject {
     QAction* action = AddViewMenu(&bar, &owner);
     const QString sun = QStringLiteral(QUORVEL_SOURCE_DIR "/examples/sun.txt");
     {
-      DialogAnswer answer(sun);
+      testing::DialogAnswer answer(testing::Reply::Path(sun));
       action->trigger();
-      QCOMPARE(answer.title, QString("Open Output File"));
+      QCOMPARE(AnsweredTitle(answer), QString("Open Output File"));
     }
     QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
     QVERIFY(window);
@@ -268,19 +235,14 @@ class SkyTrackWindowTest : public QObject {
 
     // "Open File..." cancelled keeps the window as it is.
     {
-      DialogAnswer cancel{QString()};
+      testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->open_button(), Qt::LeftButton);
-      QCOMPARE(cancel.title, QString("Open Output File"));
+      QCOMPARE(AnsweredTitle(cancel), QString("Open Output File"));
     }
     QVERIFY(!window->has_picture());
   }
 };
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  SkyTrackWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_QT_TEST_MAIN(SkyTrackWindowTest)
 
 #include "sky_track_window_test.moc"

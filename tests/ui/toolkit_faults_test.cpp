@@ -9,10 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <cfenv>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,32 +19,13 @@
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
+#include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using namespace qv;
-
-// Answers the next modal dialog from inside its event loop: first leaves
-// fault flags, then hands the dialog to `answer`.
-void AnswerNextModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    testing::LeaveFaultFlags();
-    answer(modal);
-  });
-  timer->start();
-  // A dialog the answer could not close fails the test instead of hanging it.
-  QTimer::singleShot(10000, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  });
-}
 
 float g_stored = 0;
 
@@ -72,21 +51,18 @@ class ToolkitFaultsTest : public QObject {
     QtMainWindow window;
     StartUp(window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString home = QStringLiteral(QUORVEL_SOURCE_DIR "/examples/home.ini");
-    bool answered = false;
-    AnswerNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      if (!dialog) {
-        modal->close();
-        return;
-      }
-      answered = true;
-      dialog->selectFile(home);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, by its base
+    // The answer is given from inside the dialog's event loop, which first
+    // leaves the fault flags the toolkit's own arithmetic may leave.
+    testing::DialogAnswer answer([&](QWidget* modal) {
+      return qobject_cast<QFileDialog*>(modal) ? testing::Reply::Path(home) : testing::Reply::Cancel();
     });
+    answer.BeforeEachAnswer(testing::LeaveFaultFlags);
     QTest::mouseClick(window.Control("BUTTON5"), Qt::LeftButton);
-    QVERIFY(answered);
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(answer.seen()[0].title, QString("Load Location Data"));
     QVERIFY2(!window.ended(), "the load ended the program");
     const std::vector<std::pair<const char*, std::string>> boxes{
         {"EDIT23", "+139"},
@@ -109,18 +85,14 @@ class ToolkitFaultsTest : public QObject {
     QtMainWindow window(table);
     StartUp(window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    bool answered = false;
-    AnswerNextModal([&](QWidget* modal) {
-      answered = qobject_cast<QMessageBox*>(modal) != nullptr;
-      if (auto* box = qobject_cast<QMessageBox*>(modal))
-        box->accept();
-      else
-        modal->close();
-    });
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    testing::DialogAnswer answer(testing::Reply::Key(Qt::Key_Return));
+    answer.BeforeEachAnswer(testing::LeaveFaultFlags);
     g_stored = 0;
     QTest::mouseClick(window.Control("BUTTON3"), Qt::LeftButton);
-    QVERIFY(answered);
+    QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(answer.seen()[0].text, QString("The file with same name exists."));
     QVERIFY2(!window.ended(), "the store after the message box reported a fault");
     QCOMPARE(g_stored, 5.0f);
   }
