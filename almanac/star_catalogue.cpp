@@ -15,7 +15,9 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-double Number(std::string_view field) { return std::strtod(std::string(Trimmed(field)).c_str(), nullptr); }
+double Number(std::string_view field) {
+  return std::strtod(std::string(Trimmed(field)).c_str(), nullptr);
+}
 
 // One record: name, designation, equinox, RA h, m, s, Dec d, m, s (the sign on
 // the degrees, also for "-00"), pm RA (mas/yr, times cos dec), pm Dec
@@ -36,7 +38,8 @@ std::optional<CatalogueEntry> ParseRecord(std::string_view line) {
   CatalogueStar& s = entry.star;
   s.ra_hours = Number(fields[3]) + Number(fields[4]) / 60.0 + Number(fields[5]) / 3600.0;
   const std::string_view degrees = Trimmed(fields[6]);
-  const double magnitude = std::abs(Number(degrees)) + Number(fields[7]) / 60.0 + Number(fields[8]) / 3600.0;
+  const double magnitude =
+      std::abs(Number(degrees)) + Number(fields[7]) / 60.0 + Number(fields[8]) / 3600.0;
   s.dec_degrees = !degrees.empty() && degrees.front() == '-' ? -magnitude : magnitude;
   s.pm_ra_mas_per_year = Number(fields[9]);
   s.pm_dec_mas_per_year = Number(fields[10]);

@@ -136,8 +136,8 @@ void DATECUL(float& year, float& month, float& day, float& step_days) {
 //          being a floor rather than a truncation, is negative for years
 //          before 1997 (1996 gives -1), which keeps earlier years right.
 float DayNumber(float year, float month, float day) {
-  float number = Store((W(year) - 2000) * 365 + Offset(W(month)) + W(day) +
-                       FloorValue((W(year) - 1997) / 4));
+  float number =
+      Store((W(year) - 2000) * 365 + Offset(W(month)) + W(day) + FloorValue((W(year) - 1997) / 4));
   if (IsLeapYear(year) && W(month) > 1) number = Store(W(number) + 1);
   return number;
 }

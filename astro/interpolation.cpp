@@ -19,8 +19,7 @@ Coefficients PrepareCoefficients(const TabulatedPosition (&positions)[4], Target
   float ecliptic[4][3] = {};  // lambda, beta, r of each date
   for (int j = 0; j < 4; ++j) {
     float distance = positions[j].distance;
-    if (kind == TargetKind::kSun || kind == TargetKind::kPlanet)
-      distance = Store(W(distance) * W(c.au));
+    if (kind == TargetKind::kSun || kind == TargetKind::kPlanet) distance = Store(W(distance) * W(c.au));
     const Wide alpha = W(positions[j].alpha);
     const Wide delta = W(positions[j].delta);
     const float x = Store(W(distance) * Cos(alpha) * Cos(delta));

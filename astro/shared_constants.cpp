@@ -42,11 +42,10 @@ void SetSharedConstants() {
                                                212, 243, 273, 304, 334, 365};
   for (int m = 0; m < 13; ++m) c.month_offset[m] = Store(kOffsets[m]);
   c.month_names = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
-  static constexpr long double kMatrix[4][4] = {
-      {0, 1, 0, 0},
-      {-1.0L / 3, -0.5L, 1, -1.0L / 6},
-      {0.5L, -1, 0.5L, 0},
-      {-1.0L / 6, 0.5L, -0.5L, 1.0L / 6}};
+  static constexpr long double kMatrix[4][4] = {{0, 1, 0, 0},
+                                                {-1.0L / 3, -0.5L, 1, -1.0L / 6},
+                                                {0.5L, -1, 0.5L, 0},
+                                                {-1.0L / 6, 0.5L, -0.5L, 1.0L / 6}};
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 4; ++j) c.interpolation[k][j] = Store(kMatrix[k][j]);
 

@@ -8,15 +8,15 @@
 namespace qv {
 
 struct SharedConstants {
-  float pi = 0;          // the program's pi: the single of 3.14159, used everywhere
-  float epsilon = 0;     // obliquity of the ecliptic, radians (about 23.438 degrees)
-  float a = 0;           // Earth's equatorial radius, km
-  float f = 0;           // flattening of the Earth
-  float b = 0;           // polar radius a*(1-f), km
-  float e2 = 0;          // squared eccentricity (a^2-b^2)/a^2 = 0.006694405
-  float au = 0;          // astronomical unit, km
-  float sun_radius = 0;  // km
-  float moon_radius = 0; // km
+  float pi = 0;           // the program's pi: the single of 3.14159, used everywhere
+  float epsilon = 0;      // obliquity of the ecliptic, radians (about 23.438 degrees)
+  float a = 0;            // Earth's equatorial radius, km
+  float f = 0;            // flattening of the Earth
+  float b = 0;            // polar radius a*(1-f), km
+  float e2 = 0;           // squared eccentricity (a^2-b^2)/a^2 = 0.006694405
+  float au = 0;           // astronomical unit, km
+  float sun_radius = 0;   // km
+  float moon_radius = 0;  // km
   // Refraction A[k] at an apparent elevation of k degrees, in degrees.
   float refraction[11] = {};
   // Days of a common year before month m (0 = January); [12] = 365.

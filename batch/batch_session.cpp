@@ -128,7 +128,8 @@ std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40
 // Why a user could not type `text` into the box `control`; empty when they could.
 std::string WhyNotTypeable(const ControlEntry& control, std::string_view text) {
   for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return "a user cannot type control characters into " + std::string(control.name);
+    if (c < 0x20 || c == 0x7F)
+      return "a user cannot type control characters into " + std::string(control.name);
   if (control.digits_only())
     for (char c : text)
       if (c < '0' || c > '9')
@@ -197,9 +198,7 @@ std::string ParseLine(std::string_view line, Action& action) {
   if (std::optional<std::string> why = ParsePlaceAction(line, action)) return *why;
   if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4])))
     return ParseFill(line.substr(4), action);
-  auto is_click = [&] {
-    return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5]));
-  };
+  auto is_click = [&] { return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5])); };
   if (is_click()) {
     std::string_view rest = Trim(line.substr(5));
     std::size_t end = 0;
@@ -212,7 +211,8 @@ std::string ParseLine(std::string_view line, Action& action) {
     if (!control) return "unknown control " + PrintableText(action.control, 40);
     if (control->kind != ControlKind::kRadioButton && control->kind != ControlKind::kCheckBox &&
         control->kind != ControlKind::kPushButton) {
-      std::string why = "cannot click " + std::string(ControlKindName(control->kind)) + " " + action.control;
+      std::string why =
+          "cannot click " + std::string(ControlKindName(control->kind)) + " " + action.control;
       if (control->kind == ControlKind::kTextBox || control->kind == ControlKind::kDropDownList)
         why += " (write \"" + action.control + " = ...\")";
       return why;
@@ -403,7 +403,8 @@ void Dump(const MemoryForm& form, std::ostream& out) {
   for (const ControlEntry* control : MainFormControlsInOrder()) {
     const ControlState& c = form.Control(control->name);
     const char* state = "-";
-    if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox) state = c.on ? "on" : "off";
+    if (c.kind == ControlKind::kRadioButton || c.kind == ControlKind::kCheckBox)
+      state = c.on ? "on" : "off";
     out << control->name << '\t' << Escaped(form.Text(control->name)) << '\t'
         << (c.enabled ? "enabled" : "disabled") << '\t' << state << '\n';
   }
@@ -419,9 +420,11 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
     FillBody body = action.fill;
     if (action.fill_by_kind) {
       const TargetKind kind = TargetKindOf(form);
-      if (kind == TargetKind::kPlanet) return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
+      if (kind == TargetKind::kPlanet)
+        return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
       if (kind == TargetKind::kFixedStar)
-        return std::string("the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
+        return std::string(
+            "the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
       body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
     }
     const FillPlanResult result = PlanFill(form, body);
@@ -432,9 +435,9 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
   }
   ControlState& c = form.Control(action.control);
   if (!c.enabled) {
-    const char* verb = action.kind == ActionKind::kClick ? "click" : action.kind == ActionKind::kType
-                                                                           ? "type into"
-                                                                           : "choose in";
+    const char* verb = action.kind == ActionKind::kClick  ? "click"
+                       : action.kind == ActionKind::kType ? "type into"
+                                                          : "choose in";
     return std::string("a user cannot ") + verb + " " + action.control + ": it is disabled";
   }
   switch (action.kind) {
@@ -650,7 +653,8 @@ int BatchMain(const std::vector<std::string>& arguments, std::istream& in, std::
   const std::string name = from_input ? "(standard input)" : *path;
   const ActionFile file = from_input ? ReadActionStream(in, name) : ReadActionFile(*path);
   if (!file.errors.empty()) {
-    for (std::size_t i = 0; i < file.errors.size() && i < kListedErrors; ++i) err << file.errors[i] << '\n';
+    for (std::size_t i = 0; i < file.errors.size() && i < kListedErrors; ++i)
+      err << file.errors[i] << '\n';
     if (file.errors.size() > kListedErrors)
       err << PrintableText(name) << ": " << file.errors.size() - kListedErrors << " more bad lines\n";
     return kBatchBadActions;

@@ -93,10 +93,10 @@ ActionFile ReadActionStream(std::istream& in, std::string_view file_name);
 std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // Exit codes of quorvel-batch.
-inline constexpr int kBatchOk = 0;             // every action ran
-inline constexpr int kBatchBadActions = 2;     // bad usage, bad action file, a refused action
-inline constexpr int kBatchAlert = 3;          // the "ALERT" message: the run stopped there
-inline constexpr int kBatchRuntimeError = 4;   // a run-time error ended the program
+inline constexpr int kBatchOk = 0;            // every action ran
+inline constexpr int kBatchBadActions = 2;    // bad usage, bad action file, a refused action
+inline constexpr int kBatchAlert = 3;         // the "ALERT" message: the run stopped there
+inline constexpr int kBatchRuntimeError = 4;  // a run-time error ended the program
 
 struct BatchOptions {
   bool dump = false;  // print every control after the actions
@@ -108,8 +108,8 @@ struct BatchOptions {
 // With options.dump the form is listed where the run stopped, whatever the
 // exit code.  Returns one of the exit codes above.  A run-time error writes
 // the per-user error record and closes every open file, as in the window.
-int RunBatch(const std::vector<Action>& actions, std::string_view file_name,
-             const BatchOptions& options, std::ostream& out, std::ostream& err);
+int RunBatch(const std::vector<Action>& actions, std::string_view file_name, const BatchOptions& options,
+             std::ostream& out, std::ostream& err);
 
 // The command line: quorvel-batch [--dump] ACTION-FILE | --help | --version.
 // ACTION-FILE "-" reads the actions from `in`.  Output that `out` does not

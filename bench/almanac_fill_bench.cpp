@@ -22,7 +22,8 @@ void Fill(benchmark::State& state, const char* radio, void (*procedure)(qv::Form
   qv::MemoryForm form(platform, &queue);
   qv::AddMainFormControls(form);
   qv::StartUp(form);
-  for (const char* r : {"RADIO1", "RADIO2", "RADIO7", "RADIO3"}) form.Control(r).on = std::string(r) == radio;
+  for (const char* r : {"RADIO1", "RADIO2", "RADIO7", "RADIO3"})
+    form.Control(r).on = std::string(r) == radio;
   procedure(form);
   int day = 1;
   for (auto _ : state) {

@@ -73,14 +73,16 @@ BENCHMARK(BM_DrawLargestRun)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 // What quorvel-plot does: read, draw, write the PNG or the SVG.
 void BM_PlotLargestRun(benchmark::State& state) {
   const bool svg = state.range(0) == 1;
-  const QString picture = QString::fromStdString((LargestRun().parent_path() / (svg ? "largest.svg" : "largest.png")).string());
+  const QString picture = QString::fromStdString(
+      (LargestRun().parent_path() / (svg ? "largest.svg" : "largest.png")).string());
   const fs::path& path = LargestRun();
   for (auto _ : state) {
     qv::plot::OutputFile file;
     qv::plot::ReadError error;
     std::string reason;
     if (!qv::plot::ReadOutputFile(path, file, error) ||
-        !qv::plot::SaveChart(file, qv::plot::Frame::kSouth, qv::plot::kDefaultChartSize, picture, reason))
+        !qv::plot::SaveChart(file, qv::plot::Frame::kSouth, qv::plot::kDefaultChartSize, picture,
+                             reason))
       state.SkipWithError("the picture was not written");
   }
 }

@@ -15,8 +15,7 @@ constexpr ControlKind kB = ControlKind::kPushButton;
 
 constexpr const char* kMonthItems[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kStepItems[] = {"60", "30", "20", "15", "12", "10",
-                                      "6",  "5",  "4",  "3",  "2",  "1"};
+constexpr const char* kStepItems[] = {"60", "30", "20", "15", "12", "10", "6", "5", "4", "3", "2", "1"};
 
 const WindowSettings kWindow{"MAINFORM", "quorvel", 221, 305, 640, 450, 626, 404, "Arial"};
 

@@ -18,19 +18,19 @@ namespace qv {
 
 // Notes of a control, as bits.
 enum ControlFlag : std::uint32_t {
-  kBold = 1u << 0,          // bold face
-  kDigitsOnly = 1u << 1,    // typing accepts only 0 to 9 (program-set text is not filtered)
-  kOnAtStart = 1u << 2,     // radio button or check box on when the window opens
-  kStartsGroup = 1u << 3,   // radio button that begins a group (runs in Order to the next one)
-  kImeFree = 1u << 4,       // text box that leaves the input method as the user has it
-  kPoint12 = 1u << 5,       // 12 points instead of 11
+  kBold = 1u << 0,         // bold face
+  kDigitsOnly = 1u << 1,   // typing accepts only 0 to 9 (program-set text is not filtered)
+  kOnAtStart = 1u << 2,    // radio button or check box on when the window opens
+  kStartsGroup = 1u << 3,  // radio button that begins a group (runs in Order to the next one)
+  kImeFree = 1u << 4,      // text box that leaves the input method as the user has it
+  kPoint12 = 1u << 5,      // 12 points instead of 11
 };
 
 struct ControlEntry {
   int order;  // creation order, also the keyboard (Tab) order; 1 ... 106
   const char* name;
   ControlKind kind;
-  const char* text;  // text at start ("" for an empty text box or a list)
+  const char* text;              // text at start ("" for an empty text box or a list)
   int left, top, width, height;  // hundredths of an inch; a list's height includes its opened list
   int typing_limit;              // text boxes: longest text a user can type; 0 otherwise
   std::uint32_t flags = 0;
@@ -49,8 +49,8 @@ inline constexpr int kMainFormControlCount = 106;
 struct WindowSettings {
   const char* name;
   const char* caption;
-  int left, top;      // outer frame, from the screen's top-left corner
-  int width, height;  // outer size of the frame
+  int left, top;                        // outer frame, from the screen's top-left corner
+  int width, height;                    // outer size of the frame
   int controls_right, controls_bottom;  // how far the controls reach
   const char* font_family;              // every control's face
 };

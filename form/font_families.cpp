@@ -41,9 +41,8 @@ FontFamilyList::FontFamilyList(const std::vector<std::string>& reported) {
     });
     if (!known) names_.push_back(std::move(name));
   }
-  std::stable_sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
-    return CompareFolded(a, b) < 0;
-  });
+  std::stable_sort(names_.begin(), names_.end(),
+                   [](const std::string& a, const std::string& b) { return CompareFolded(a, b) < 0; });
 }
 
 std::string FontFamilyList::Next(std::string_view name) const {

@@ -19,8 +19,8 @@ inline const std::string kCancelMarker(1, '\x1b');
 struct FileDialogOptions {
   std::string title;
   std::string initial_name;
-  std::string filter_label;    // "Location Data(*.ini)"
-  std::string filter_pattern;  // "*.ini"
+  std::string filter_label;        // "Location Data(*.ini)"
+  std::string filter_pattern;      // "*.ini"
   bool must_exist = false;         // open: the chosen file must exist
   bool confirm_overwrite = false;  // save: ask before picking an existing file
 };

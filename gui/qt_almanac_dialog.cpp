@@ -19,7 +19,9 @@
 namespace qv {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
       star_name_ = new QLineEdit(this);
       star_name_->setPlaceholderText("Sirius, Vega, alCMa ...");
       QStringList names;
-      for (const almanac::CatalogueEntry& entry : almanac::StarCatalogue()) names << FromUtf8(entry.name);
+      for (const almanac::CatalogueEntry& entry : almanac::StarCatalogue())
+        names << FromUtf8(entry.name);
       auto* completer = new QCompleter(names, star_name_);
       completer->setCaseSensitivity(Qt::CaseInsensitive);
       completer->setFilterMode(Qt::MatchContains);
@@ -112,7 +115,8 @@ QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
 
 QPushButton* QtAlmanacDialog::fill_button() const {
   for (QAbstractButton* button : buttons_->buttons())
-    if (buttons_->buttonRole(button) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(button);
+    if (buttons_->buttonRole(button) == QDialogButtonBox::AcceptRole)
+      return qobject_cast<QPushButton*>(button);
   return nullptr;
 }
 
@@ -122,9 +126,7 @@ std::optional<FillBody> QtAlmanacDialog::ChosenBody(QString& why) const {
   FillBody body;
   switch (kind_) {
     case TargetKind::kMoon: return body;
-    case TargetKind::kSun:
-      body.kind = FillBody::Kind::kSun;
-      return body;
+    case TargetKind::kSun: body.kind = FillBody::Kind::kSun; return body;
     case TargetKind::kPlanet: {
       body.kind = FillBody::Kind::kPlanet;
       body.planet = almanac::Planets()[static_cast<std::size_t>(std::max(0, planets_->currentIndex()))];
@@ -132,9 +134,11 @@ std::optional<FillBody> QtAlmanacDialog::ChosenBody(QString& why) const {
     }
     case TargetKind::kFixedStar:
       if (by_name_->isChecked()) {
-        const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(star_name_->text().toStdString());
+        const almanac::CatalogueEntry* entry =
+            almanac::FindCatalogueStar(star_name_->text().toStdString());
         if (!entry) {
-          why = star_name_->text().trimmed().isEmpty() ? "Type a star's name." : "No such star in the catalogue.";
+          why = star_name_->text().trimmed().isEmpty() ? "Type a star's name."
+                                                       : "No such star in the catalogue.";
           return std::nullopt;
         }
         body.kind = FillBody::Kind::kNamedStar;
@@ -163,8 +167,10 @@ void QtAlmanacDialog::Update() {
   FillPlanResult result;
   if (body) {
     result = PlanFill(form_, *body);
-    if (result.plan) plan_ = std::move(result.plan);
-    else why = FromUtf8(result.error);
+    if (result.plan)
+      plan_ = std::move(result.plan);
+    else
+      why = FromUtf8(result.error);
   }
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 6; ++column) {
@@ -172,7 +178,8 @@ void QtAlmanacDialog::Update() {
       if (plan_) {
         const FillDate& date = plan_->dates[row];
         const std::optional<RowTexts>& texts = plan_->rows[row];
-        if (column == 0) text = FromUtf8(date.label) + (texts ? "" : "  (not filled)");
+        if (column == 0)
+          text = FromUtf8(date.label) + (texts ? "" : "  (not filled)");
         else if (texts) {
           const std::string* cells[] = {&texts->ra_hours, &texts->ra_minutes, &texts->dec_degrees,
                                         &texts->dec_minutes, &texts->distance};

@@ -70,17 +70,22 @@ std::optional<CommandLineOutcome> CommandLineBeforeWindow(
   if (!platform_argument && !IsSet(environment("QT_QPA_PLATFORM")) && !IsSet(environment("DISPLAY")) &&
       !IsSet(environment("WAYLAND_DISPLAY")))
     return CommandLineOutcome{
-        1, {}, "quorvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"};
+        1,
+        {},
+        "quorvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"};
   return std::nullopt;
 }
 
-void EndQuietlyOnFatalStartupMessages() { g_previous_handler = qInstallMessageHandler(FatalStartupHandler); }
+void EndQuietlyOnFatalStartupMessages() {
+  g_previous_handler = qInstallMessageHandler(FatalStartupHandler);
+}
 
 void RestoreMessageHandler() {
   qInstallMessageHandler(g_previous_handler);
   for (const HeldMessage& held : std::exchange(g_held, {})) {
     const QByteArray category = held.category.toUtf8();
-    const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? "default" : category.constData());
+    const QMessageLogContext context(nullptr, 0, nullptr,
+                                     category.isEmpty() ? "default" : category.constData());
     qt_message_output(held.type, context, held.text);
   }
 }

@@ -126,7 +126,9 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   connect(save_, &QPushButton::clicked, this, [this] { ChooseSaveFile(); });
 }
 
-plot::Frame QtSkyTrackWindow::frame() const { return static_cast<plot::Frame>(frame_list_->currentData().toInt()); }
+plot::Frame QtSkyTrackWindow::frame() const {
+  return static_cast<plot::Frame>(frame_list_->currentData().toInt());
+}
 
 bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
@@ -185,7 +187,8 @@ void QtSkyTrackWindow::ChooseSaveFile() {
   dialog.selectFile(source.completeBaseName() + ".png");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   QString chosen = dialog.selectedFiles().front();
-  if (!plot::IsChartFileName(chosen)) chosen += dialog.selectedNameFilter() == filters[1] ? ".svg" : ".png";
+  if (!plot::IsChartFileName(chosen))
+    chosen += dialog.selectedNameFilter() == filters[1] ? ".svg" : ".png";
   SavePicture(chosen);
 }
 

@@ -20,7 +20,8 @@ double Luminance(const QColor& colour) {
   auto linear = [](double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
   };
-  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
 }
 
 }  // namespace
@@ -36,9 +37,9 @@ QIcon QuorvelWindowIcon() {
 QPalette FormPalette(const QPalette& desktop) {
   QPalette colours = desktop;
   const QColor white(255, 255, 255), black(0, 0, 0);
-  const QColor button(240, 240, 240);        // a light face for buttons and lists
+  const QColor button(240, 240, 240);         // a light face for buttons and lists
   const QColor disabled_text(100, 100, 100);  // 5.9:1 on white, 5.2:1 on the button face
-  const QColor selection(48, 96, 176);       // white on it: 6.3:1
+  const QColor selection(48, 96, 176);        // white on it: 6.3:1
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const QColor text = group == QPalette::Disabled ? disabled_text : black;
     colours.setColor(group, QPalette::Window, white);

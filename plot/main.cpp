@@ -15,7 +15,8 @@ namespace {
 // The platform's notes (no XDG_RUNTIME_DIR, fonts, ...) are no business of
 // the command's user: only errors reach standard error.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "quorvel-plot: " << message.toStdString() << '\n';
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::cerr << "quorvel-plot: " << message.toStdString() << '\n';
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ std::size_t ScanMantissa(std::string_view s, std::size_t at) {
 // of the digits divided by the power of ten is the correctly rounded value
 // (both are exact doubles); longer texts go through from_chars.
 double ToDouble(std::string_view digits) {
-  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (digits.size() <= 16) {
     std::int64_t whole = 0;
     int count = 0, after = -1;
@@ -253,7 +253,8 @@ std::string StampText(const Sample& s) {
     std::string text = std::to_string(n);
     return text.size() < 2 ? " " + text : text;
   };
-  return std::string(MonthName(s.month)) + "/" + two(s.day) + "," + two(s.hour) + "h" + two(s.minute) + "m";
+  return std::string(MonthName(s.month)) + "/" + two(s.day) + "," + two(s.hour) + "h" + two(s.minute) +
+         "m";
 }
 
 bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error) {

@@ -51,20 +51,20 @@ struct Field {
 
 // One data line.
 struct Sample {
-  int line = 0;         // line number in the file, from 1
-  int month = 0;        // 0 = January ... 11 = December, as stamped
-  double day = 0;       // day of the month, hour and minute as stamped
+  int line = 0;    // line number in the file, from 1
+  int month = 0;   // 0 = January ... 11 = December, as stamped
+  double day = 0;  // day of the month, hour and minute as stamped
   double hour = 0;
   double minute = 0;
-  int day_index = 0;    // days after the first line's date
-  double minutes = 0;   // local time: day_index * 1440 + hour * 60 + minute
-  double direction = 0; // degrees, in the convention of the run's option
-  double elevation = 0; // degrees (declination for "Equatorial")
+  int day_index = 0;     // days after the first line's date
+  double minutes = 0;    // local time: day_index * 1440 + hour * 60 + minute
+  double direction = 0;  // degrees, in the convention of the run's option
+  double elevation = 0;  // degrees (declination for "Equatorial")
   Field cotangent;
-  Field diameter;             // in `diameter_unit`
+  Field diameter;                  // in `diameter_unit`
   std::string_view diameter_unit;  // "deg", "arm" (arc minutes), "ars" (arc seconds), or empty
-  Field refraction;           // arc minutes
-  Field distance;             // in `distance_unit`
+  Field refraction;                // arc minutes
+  Field distance;                  // in `distance_unit`
   std::string_view distance_unit;  // "km" or "AU", or empty
 };
 

@@ -16,7 +16,8 @@
 namespace qv::plot {
 namespace {
 
-constexpr const char* kUsage = "usage: quorvel-plot [--frame south|normal|equatorial] FILE OUT.png|OUT.svg [--size WxH]\n";
+constexpr const char* kUsage =
+    "usage: quorvel-plot [--frame south|normal|equatorial] FILE OUT.png|OUT.svg [--size WxH]\n";
 
 constexpr const char* kHelp =
     "Usage: quorvel-plot [OPTION]... FILE OUT\n"
@@ -57,7 +58,8 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   QSize size = kDefaultChartSize;
   std::vector<std::string> names;
   auto usage = [&](const std::string& problem) {
-    err << "quorvel-plot: " << problem << '\n' << kUsage << "Try 'quorvel-plot --help' for more information.\n";
+    err << "quorvel-plot: " << problem << '\n'
+        << kUsage << "Try 'quorvel-plot --help' for more information.\n";
     return kPlotUsage;
   };
   bool options_end = false;
@@ -75,7 +77,8 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
     } else if (a == "--version") {
       out << "quorvel-plot (quorvel) " << QUORVEL_VERSION << '\n';
       return kPlotOk;
-    } else if (a == "--frame" || a.rfind("--frame=", 0) == 0 || a == "--size" || a.rfind("--size=", 0) == 0) {
+    } else if (a == "--frame" || a.rfind("--frame=", 0) == 0 || a == "--size" ||
+               a.rfind("--size=", 0) == 0) {
       const bool is_frame = a.rfind("--frame", 0) == 0;
       const std::size_t eq = a.find('=');
       std::string value;
@@ -101,7 +104,8 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   if (names.size() != 2) return usage(names.size() < 2 ? "missing file operand" : "too many operands");
   const QString picture = QString::fromStdString(names[1]);
-  if (!IsChartFileName(picture)) return usage("the picture's name must end in .png or .svg: '" + names[1] + "'");
+  if (!IsChartFileName(picture))
+    return usage("the picture's name must end in .png or .svg: '" + names[1] + "'");
 
   OutputFile file;
   ReadError error;

@@ -23,7 +23,9 @@ const QColor kSky(0xf1, 0xf5, 0xfc);
 const QColor kGround(0xec, 0xea, 0xe6);
 
 // Font height in pixels for a picture of this size.
-double BaseSize(QSize size) { return std::clamp(std::min(size.width() * 0.7, double(size.height())) / 48.0, 9.0, 40.0); }
+double BaseSize(QSize size) {
+  return std::clamp(std::min(size.width() * 0.7, double(size.height())) / 48.0, 9.0, 40.0);
+}
 
 QFont ChartFont(const ChartLayout& layout, double scale = 1, bool bold = false) {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -99,8 +101,8 @@ std::vector<QPointF> ColumnEnvelope(const std::vector<QPointF>& points) {
 // over itself again and again (and a wide stroke of all of it would be slow).
 QPen TrackPen(const OutputFile& file, const ChartLayout& layout, QColor colour = kTrackColour) {
   const bool many_days = file.samples.back().minutes - file.samples.front().minutes > 4 * 1440;
-  QPen pen(colour, many_days ? 1.0 : std::max(1.5, BaseSize(layout.size) * 0.16), Qt::SolidLine, Qt::RoundCap,
-           Qt::RoundJoin);
+  QPen pen(colour, many_days ? 1.0 : std::max(1.5, BaseSize(layout.size) * 0.16), Qt::SolidLine,
+           Qt::RoundCap, Qt::RoundJoin);
   return pen;
 }
 
@@ -168,7 +170,8 @@ QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt:
 }
 
 void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
-  painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignTop, text);
+  painter.drawText(TextBox(painter, anchor, text, align).adjusted(0, 0, 1, 0),
+                   Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 // A value of the track at a full local hour, linearly between the samples
@@ -177,8 +180,8 @@ void DrawText(QPainter& painter, QPointF anchor, const QString& text, Qt::Alignm
 // are marked over its first day only.
 struct HourPoint {
   double minutes;
-  double angle;  // degrees
-  double height; // degrees
+  double angle;   // degrees
+  double height;  // degrees
 };
 
 template <class AngleOf>
@@ -215,12 +218,12 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
                              .arg(Stamp(file.samples.front()), Stamp(file.samples.back()))
                              .arg(file.samples.size())
                              .arg(QString::fromLatin1(FrameCaption(layout.frame).data()));
-  DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75), second,
-           Qt::AlignLeft | Qt::AlignTop);
+  DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75),
+           second, Qt::AlignLeft | Qt::AlignTop);
 }
 
-void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, double minutes, QPointF outward,
-                  LabelSpace& labels) {
+void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, double minutes,
+                  QPointF outward, LabelSpace& labels) {
   const double base = BaseSize(layout.size);
   const double r = std::max(2.5, base * 0.28);
   painter.setPen(Qt::NoPen);
@@ -229,8 +232,12 @@ void DrawHourMark(QPainter& painter, const ChartLayout& layout, QPointF at, doub
   painter.setFont(ChartFont(layout, 0.9));
   const QString text = Clock(minutes).section(':', 0, 0) + "h";
   const QPointF anchor = at + outward * (r + base * 0.25);
-  Qt::Alignment align = (outward.x() < -0.3 ? Qt::AlignRight : outward.x() > 0.3 ? Qt::AlignLeft : Qt::AlignHCenter) |
-                        (outward.y() < -0.3 ? Qt::AlignBottom : outward.y() > 0.3 ? Qt::AlignTop : Qt::AlignVCenter);
+  Qt::Alignment align = (outward.x() < -0.3  ? Qt::AlignRight
+                         : outward.x() > 0.3 ? Qt::AlignLeft
+                                             : Qt::AlignHCenter) |
+                        (outward.y() < -0.3  ? Qt::AlignBottom
+                         : outward.y() > 0.3 ? Qt::AlignTop
+                                             : Qt::AlignVCenter);
   const QRectF box = TextBox(painter, anchor, text, align).adjusted(-2, -1, 2, 1);
   if (!labels.Take(box)) return;
   // A light ground keeps the time readable over a dense track.
@@ -259,8 +266,8 @@ void DrawSkyChart(QPainter& painter, const OutputFile& file, const ChartLayout& 
   painter.setFont(ChartFont(layout, 0.8));
   painter.setPen(kInk.lighter(250));
   for (double altitude : {30.0, 60.0})
-    DrawText(painter, layout.SkyPoint(45, altitude) + QPointF(3, -2), QString("%1\u00b0").arg(int(altitude)),
-             Qt::AlignLeft | Qt::AlignBottom);
+    DrawText(painter, layout.SkyPoint(45, altitude) + QPointF(3, -2),
+             QString("%1\u00b0").arg(int(altitude)), Qt::AlignLeft | Qt::AlignBottom);
   // The horizon and the zenith.
   painter.setPen(QPen(kInk, std::max(1.0, base * 0.12)));
   painter.drawEllipse(c, R, R);
@@ -331,7 +338,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   // Right ascension ticks.
   const double span = layout.ra_left - layout.ra_right;
   const double ra_step = TickHours(plot.width() / span, base * 3.5);
-  for (double ra = std::ceil(layout.ra_right / ra_step) * ra_step; ra <= layout.ra_left + 1e-9; ra += ra_step) {
+  for (double ra = std::ceil(layout.ra_right / ra_step) * ra_step; ra <= layout.ra_left + 1e-9;
+       ra += ra_step) {
     const double x = layout.EquatorialPoint(ra, 0).x();
     painter.setPen(QPen(kGrid, 1));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -342,7 +350,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   }
   const double dec_span = layout.dec_high - layout.dec_low;
   const double dec_step = dec_span > 90 ? 30 : dec_span > 40 ? 10 : 5;
-  for (double d = std::ceil(layout.dec_low / dec_step) * dec_step; d <= layout.dec_high + 1e-9; d += dec_step) {
+  for (double d = std::ceil(layout.dec_low / dec_step) * dec_step; d <= layout.dec_high + 1e-9;
+       d += dec_step) {
     const double y = layout.EquatorialPoint(0, d).y();
     painter.setPen(QPen(d == 0 ? kInk.lighter(200) : kGrid, 1));
     painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -398,7 +407,8 @@ void DrawEquatorialChart(QPainter& painter, const OutputFile& file, const ChartL
   for (const HourPoint& h : HourPoints(file.samples, ra_of)) {
     const QPointF at = layout.EquatorialPoint(h.angle / 15, h.height);
     if (!plot.contains(at)) continue;
-    DrawHourMark(painter, layout, at, h.minutes, QPointF(0, at.y() > plot.center().y() ? -1 : 1), labels);
+    DrawHourMark(painter, layout, at, h.minutes, QPointF(0, at.y() > plot.center().y() ? -1 : 1),
+                 labels);
   }
 }
 
@@ -446,11 +456,14 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   }
   const double date_y = plot.bottom() + base * 1.45;
   auto date_text = [](const Sample& s) {
-    return QString("%1/%2").arg(QString::fromLatin1(MonthName(s.month).data(), 3)).arg(std::lround(s.day));
+    return QString("%1/%2")
+        .arg(QString::fromLatin1(MonthName(s.month).data(), 3))
+        .arg(std::lround(s.day));
   };
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
-  const QRectF axis_name = TextBox(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
+  const QRectF axis_name =
+      TextBox(painter, QPointF(plot.right(), date_y), "local time", Qt::AlignRight | Qt::AlignTop);
   dates.Take(axis_name.adjusted(-base, 0, 0, 0));
   DrawText(painter, axis_name.topLeft(), "local time", Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 0.85, true));
@@ -488,7 +501,8 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   painter.save();
   painter.translate(plot.left() - base * 2.6, plot.center().y());
   painter.rotate(-90);
-  DrawText(painter, QPointF(0, 0), equatorial ? "declination" : "elevation", Qt::AlignHCenter | Qt::AlignVCenter);
+  DrawText(painter, QPointF(0, 0), equatorial ? "declination" : "elevation",
+           Qt::AlignHCenter | Qt::AlignVCenter);
   painter.restore();
 
   // The horizon (the equator for "Equatorial") and the frame.
@@ -542,8 +556,10 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
     QPointF anchor = at + QPointF(0, dir * (r + base * 0.2));
     const Qt::Alignment align = Qt::AlignHCenter | (crossing.rise ? Qt::AlignBottom : Qt::AlignTop);
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
-    anchor.setX(std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
-    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0))) continue;
+    anchor.setX(
+        std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
+    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
+      continue;
     painter.setPen(colour.darker(120));
     DrawText(painter, anchor, text, align);
   }
@@ -553,7 +569,8 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
 
 QPointF ChartLayout::SkyPoint(double azimuth, double altitude) const {
   const double r = sky_radius * (90 - altitude) / 90;
-  return QPointF(sky_centre.x() - r * std::sin(azimuth * kDegree), sky_centre.y() - r * std::cos(azimuth * kDegree));
+  return QPointF(sky_centre.x() - r * std::sin(azimuth * kDegree),
+                 sky_centre.y() - r * std::cos(azimuth * kDegree));
 }
 
 QPointF ChartLayout::EquatorialPoint(double ra_hours, double declination) const {
@@ -562,8 +579,9 @@ QPointF ChartLayout::EquatorialPoint(double ra_hours, double declination) const 
 }
 
 QPointF ChartLayout::TimePoint(double minutes, double elevation) const {
-  return QPointF(time_plot.left() + (minutes - time_first) / (time_last - time_first) * time_plot.width(),
-                 time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
+  return QPointF(
+      time_plot.left() + (minutes - time_first) / (time_last - time_first) * time_plot.width(),
+      time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
 }
 
 ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
@@ -579,7 +597,8 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
   const double left_width = std::max(50.0, std::min(height, (W - 3 * margin) * 0.45));
 
   if (frame == Frame::kEquatorial) {
-    layout.sky_plot = QRectF(margin + base * 3.6, top + base * 0.5, left_width - base * 4.1, height - base * 3.6);
+    layout.sky_plot =
+        QRectF(margin + base * 3.6, top + base * 0.5, left_width - base * 4.1, height - base * 3.6);
     // Right ascension: the unwrapped range of the track, at least 2 hours,
     // increasing to the left; the whole circle when the track goes round.
     double ra = 0, lo = 0, hi = 0, previous = 0;
@@ -600,7 +619,8 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
       layout.ra_left = std::ceil(mid + half) - shift;
     }
     double dlo = 90, dhi = -90;
-    for (const Sample& s : file.samples) dlo = std::min(dlo, s.elevation), dhi = std::max(dhi, s.elevation);
+    for (const Sample& s : file.samples)
+      dlo = std::min(dlo, s.elevation), dhi = std::max(dhi, s.elevation);
     const double dpad = std::max(5.0, (dhi - dlo) * 0.1);
     dlo = std::floor((dlo - dpad) / 5) * 5, dhi = std::ceil((dhi + dpad) / 5) * 5;
     if (dhi - dlo < 20) {
@@ -614,8 +634,9 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size) {
     layout.sky_centre = QPointF(margin + left_width / 2, top + height / 2);
   }
   const double plot_left = margin + left_width + margin + base * 3.6;
-  layout.time_plot = QRectF(plot_left, top + base * 0.5, std::max(20.0, W - margin - base * 0.8 - plot_left),
-                            std::max(20.0, height - base * 3.6));
+  layout.time_plot =
+      QRectF(plot_left, top + base * 0.5, std::max(20.0, W - margin - base * 0.8 - plot_left),
+             std::max(20.0, height - base * 3.6));
   layout.time_first = file.samples.empty() ? 0 : file.samples.front().minutes;
   layout.time_last = file.samples.empty() ? 1 : file.samples.back().minutes;
   if (layout.time_last <= layout.time_first) layout.time_last = layout.time_first + 1;
@@ -649,13 +670,15 @@ bool IsChartFileName(const QString& path) {
   return suffix == "png" || suffix == "svg";
 }
 
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason) {
+bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path,
+               std::string& reason) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     QSaveFile out(path);
     // A light compression: the picture is mostly flat colour, and the
     // highest level takes longer than reading and drawing together.
-    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG", 80) || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !RenderChart(file, frame, size).save(&out, "PNG", 80) ||
+        !out.commit()) {
       reason = "cannot write: " + out.errorString().toStdString();
       return false;
     }

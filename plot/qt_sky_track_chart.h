@@ -73,7 +73,8 @@ QImage RenderChart(const OutputFile& file, Frame frame, QSize size = kDefaultCha
 // Writes the picture as PNG or SVG, chosen by the name's ending (".png",
 // ".svg", any case).  False with a reason when the name has neither ending or
 // the file cannot be written.
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason);
+bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path,
+               std::string& reason);
 // Whether a name ends in ".png" or ".svg".
 bool IsChartFileName(const QString& path);
 

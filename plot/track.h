@@ -41,8 +41,8 @@ double RightAscensionHours(double direction);
 // A crossing of elevation 0 between two data lines, at the time found by
 // linear interpolation between them.
 struct Crossing {
-  double minutes = 0;  // on the file's local time axis
-  bool rise = false;   // from below the horizon to 0 or above; else a set
+  double minutes = 0;      // on the file's local time axis
+  bool rise = false;       // from below the horizon to 0 or above; else a set
   std::size_t before = 0;  // index of the sample before the crossing
 };
 

@@ -177,14 +177,18 @@ std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text
   };
   const std::vector<std::string_view> words = Words(text);
   if (words.size() != 2 && words.size() != 4)
-    return fail("a star's coordinates are a right ascension and a declination, then both proper motions or none");
+    return fail(
+        "a star's coordinates are a right ascension and a declination, then both proper motions or "
+        "none");
   bool negative = false, signed_text = false;
   const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
   if (!ra || signed_text || *ra >= 24)
-    return fail("right ascension \"" + std::string(words[0]) + "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+    return fail("right ascension \"" + std::string(words[0]) +
+                "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
   const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
   if (!dec || *dec > 90)
-    return fail("declination \"" + std::string(words[1]) + "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+    return fail("declination \"" + std::string(words[1]) +
+                "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
   almanac::CatalogueStar star;
   star.ra_hours = *ra;
   star.dec_degrees = negative ? -*dec : *dec;
@@ -228,8 +232,9 @@ std::string DescribeBody(const FillBody& body) {
       const double dec_s = std::abs(body.star.dec_degrees) * 3600;
       std::snprintf(text, sizeof text, "the star at %dh%02dm%04.1fs %c%d\xC2\xB0%02d'%02.0f\"",
                     static_cast<int>(ra_s / 3600), static_cast<int>(std::fmod(ra_s, 3600) / 60),
-                    std::fmod(ra_s, 60), body.star.dec_degrees < 0 ? '-' : '+', static_cast<int>(dec_s / 3600),
-                    static_cast<int>(std::fmod(dec_s, 3600) / 60), std::floor(std::fmod(dec_s, 60)));
+                    std::fmod(ra_s, 60), body.star.dec_degrees < 0 ? '-' : '+',
+                    static_cast<int>(dec_s / 3600), static_cast<int>(std::fmod(dec_s, 3600) / 60),
+                    std::floor(std::fmod(dec_s, 60)));
       return text;
     }
   }
@@ -274,7 +279,8 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
 
   const TargetKind target = TargetKindOf(form);
   if (!BodyFits(body.kind, target))
-    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) + "\"");
+    return Refused(DescribeBody(body) + " does not fit the target kind \"" + TargetKindName(target) +
+                   "\"");
 
   FillPlan plan;
   bool day_count_off = false;
@@ -298,13 +304,15 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
       // then the days after it (a day beyond the month's end runs into the
       // next, as the program's day number counts it).
       const int m = static_cast<int>(month) + 1;
-      const long long days = DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
+      const long long days =
+          DaysFromCivil(static_cast<long long>(year), m) + static_cast<long long>(day) - 1;
       CivilFromDays(days, date.year, date.month, date.day);
       // The output run's day number of the Date (1 on 2000 January 1) feeds
       // its sidereal time; outside 1900 March 1 .. 2100 February 28 it is a
       // day off the Gregorian count for every century year passed.
       if (row == kDateRow)
-        day_count_off = static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
+        day_count_off =
+            static_cast<long long>(DayNumber(year, month, day)) != days - DaysFromCivil(2000, 1) + 1;
       if (m == 2 && day == 29 && !GregorianLeap(static_cast<long long>(year)))
         return Refused(ShortLabel(date.label) + " is no Gregorian date: the program's calendar counts " +
                        std::to_string(static_cast<long long>(year)) +
@@ -315,7 +323,8 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
                               (DaysFromCivil(before.year, before.month) + before.day);
         if (gap != static_cast<long long>(interval))
           return Refused("from " + ShortLabel(before.label) + " to " + ShortLabel(date.label) +
-                         " the program's calendar counts " + std::to_string(static_cast<long long>(interval)) +
+                         " the program's calendar counts " +
+                         std::to_string(static_cast<long long>(interval)) +
                          " days and the Gregorian calendar " + std::to_string(gap) +
                          " (a year divisible by 100 but not by 400 has no February 29)");
       }
@@ -330,32 +339,39 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
     if (star && row != kDateRow) continue;
     const FillDate& date = plan.dates[row];
     std::string why;
-    const std::optional<double> jd_tt = almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
+    const std::optional<double> jd_tt =
+        almanac::TerrestrialTimeOfUtcMidnight(date.year, date.month, date.day, &why);
     if (!jd_tt) return Refused(ShortLabel(date.label) + ": " + why);
     const almanac::PlaceResult place = PlaceOf(body, *jd_tt);
     if (!place.place) return Refused(ShortLabel(date.label) + ": " + place.error);
-    if (place.place->analytic) analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
+    if (place.place->analytic)
+      analytic_dates += (analytic_dates.empty() ? "" : ", ") + ShortLabel(date.label);
     std::optional<double> distance;
     if (!star)
-      distance = body.kind == FillBody::Kind::kMoon ? place.place->distance_au * almanac::kKilometresPerAu
-                                                     : place.place->distance_au;
+      distance = body.kind == FillBody::Kind::kMoon
+                     ? place.place->distance_au * almanac::kKilometresPerAu
+                     : place.place->distance_au;
     plan.rows[row] = FormatRow(place.place->ra_hours, place.place->dec_degrees, distance);
   }
   if (!analytic_dates.empty())
-    plan.note = "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
-                " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
-                "a few \" for the Moon).";
+    plan.note =
+        "The ephemeris files cover 1800 to 2399 only: for " + analytic_dates +
+        " the library's analytic ephemeris served (good to about 1\" for the planets and the Sun, "
+        "a few \" for the Moon).";
   if (day_count_off)
-    plan.note += std::string(plan.note.empty() ? "" : "\n") +
-                 "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
-                 "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
-                 "one day wrong for each such year passed, and its directions are about 1 degree off.";
+    plan.note +=
+        std::string(plan.note.empty() ? "" : "\n") +
+        "The rows are right, but quorvel's calendar counts 1900 and 2100 as leap years: for a Date "
+        "before 1900 March 1 or after 2100 February 28 the output run counts its days from 2000 "
+        "one day wrong for each such year passed, and its directions are about 1 degree off.";
 
   for (int row = 0; row < kRows; ++row) {
     if (!plan.rows[row]) continue;
     const RowTexts& r = *plan.rows[row];
-    const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes, &r.distance};
-    for (int box = 1; box <= (star ? 4 : 5); ++box) plan.boxes.emplace_back(RowBox(row, box), *texts[box - 1]);
+    const std::string* texts[] = {&r.ra_hours, &r.ra_minutes, &r.dec_degrees, &r.dec_minutes,
+                                  &r.distance};
+    for (int box = 1; box <= (star ? 4 : 5); ++box)
+      plan.boxes.emplace_back(RowBox(row, box), *texts[box - 1]);
   }
   if (body.kind == FillBody::Kind::kPlanet) {
     plan.radius = RadiusText(*almanac::EquatorialRadiusKm(body.planet));

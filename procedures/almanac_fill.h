@@ -73,7 +73,7 @@ std::string RadiusText(double kilometres);
 
 // One of the four dates.
 struct FillDate {
-  std::string label;         // as the date label shows it: "UTC 0h, 2008/Dec/31st"
+  std::string label;                 // as the date label shows it: "UTC 0h, 2008/Dec/31st"
   int year = 0, month = 0, day = 0;  // the Gregorian date, month 1..12
 };
 

@@ -41,9 +41,7 @@ void Relabel(Form& form) {
 }
 
 // Box b (1..5) of tabulated row r (1..4).
-std::string RowBox(int row, int box) {
-  return "EDIT" + std::to_string(kBoxesPerRow * (row - 1) + box);
-}
+std::string RowBox(int row, int box) { return "EDIT" + std::to_string(kBoxesPerRow * (row - 1) + box); }
 
 // Row `to` takes the texts of row `from`, box by box.
 void CopyRow(Form& form, int from, int to) {

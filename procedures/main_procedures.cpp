@@ -6,18 +6,12 @@ namespace qv {
 
 const std::vector<ProcedureEntry>& MainFormProcedures() {
   static const std::vector<ProcedureEntry> kTable{
-      {"RADIO1", EventKind::kOn, RADIO1_ON},
-      {"RADIO2", EventKind::kOn, RADIO2_ON},
-      {"RADIO7", EventKind::kOn, RADIO7_ON},
-      {"RADIO3", EventKind::kOn, RADIO3_ON},
-      {"EDIT32", EventKind::kChange, EDIT32_CHANGE},
-      {"COMBO1", EventKind::kChange, COMBO1_CHANGE},
-      {"EDIT33", EventKind::kChange, EDIT33_CHANGE},
-      {"EDIT21", EventKind::kChange, EDIT21_CHANGE},
-      {"BUTTON1", EventKind::kOn, BUTTON1_ON},
-      {"BUTTON2", EventKind::kOn, BUTTON2_ON},
-      {"BUTTON5", EventKind::kOn, BUTTON5_ON},
-      {"BUTTON4", EventKind::kOn, BUTTON4_ON},
+      {"RADIO1", EventKind::kOn, RADIO1_ON},         {"RADIO2", EventKind::kOn, RADIO2_ON},
+      {"RADIO7", EventKind::kOn, RADIO7_ON},         {"RADIO3", EventKind::kOn, RADIO3_ON},
+      {"EDIT32", EventKind::kChange, EDIT32_CHANGE}, {"COMBO1", EventKind::kChange, COMBO1_CHANGE},
+      {"EDIT33", EventKind::kChange, EDIT33_CHANGE}, {"EDIT21", EventKind::kChange, EDIT21_CHANGE},
+      {"BUTTON1", EventKind::kOn, BUTTON1_ON},       {"BUTTON2", EventKind::kOn, BUTTON2_ON},
+      {"BUTTON5", EventKind::kOn, BUTTON5_ON},       {"BUTTON4", EventKind::kOn, BUTTON4_ON},
       {"BUTTON3", EventKind::kOn, BUTTON3_ON},
   };
   return kTable;

@@ -363,8 +363,7 @@ void WriteMomentsInBlocks(const RunInputs& in, int threads, std::size_t per_hour
 void SetOutputRunTuning(const OutputRunTuning& tuning) { g_tuning = tuning; }
 const OutputRunTuning& CurrentOutputRunTuning() { return g_tuning; }
 
-SignedPair ReadSignedPair(const Form& form, std::string_view degrees_box,
-                          std::string_view minutes_box) {
+SignedPair ReadSignedPair(const Form& form, std::string_view degrees_box, std::string_view minutes_box) {
   const std::string degrees_text = form.Text(degrees_box);
   SignedPair pair;
   pair.degrees = Store(NumberFromText(degrees_text));

@@ -17,8 +17,7 @@ struct SignedPair {
   float degrees = 0;
   float minutes = 0;
 };
-SignedPair ReadSignedPair(const Form& form, std::string_view degrees_box,
-                          std::string_view minutes_box);
+SignedPair ReadSignedPair(const Form& form, std::string_view degrees_box, std::string_view minutes_box);
 
 // How an output run spreads its moments; the defaults serve the program, the
 // others let tests and benchmarks compare the ways with one another.

@@ -15,15 +15,14 @@ namespace qv {
 
 const std::array<const char*, kReferencedControlCount>& ReferencedControls() {
   static constexpr std::array<const char*, kReferencedControlCount> kNames{
-      "EDIT32", "COMBO1", "EDIT33", "BUTTON1", "BUTTON2", "RADIO1", "RADIO2", "RADIO7",
-      "RADIO3", "EDIT34", "TEXT28", "TEXT29", "TEXT52", "TEXT53", "TEXT1",  "TEXT2",
-      "TEXT3",  "TEXT4",  "TEXT7",  "TEXT8",  "TEXT9",  "TEXT10", "TEXT11", "TEXT12",
-      "TEXT17", "TEXT18", "TEXT19", "TEXT20", "TEXT21", "TEXT22", "TEXT23", "TEXT24",
-      "TEXT25", "TEXT26", "TEXT27", "EDIT21", "EDIT1",  "EDIT2",  "EDIT3",  "EDIT4",
-      "EDIT5",  "EDIT6",  "EDIT7",  "EDIT8",  "EDIT9",  "EDIT10", "EDIT11", "EDIT12",
-      "EDIT13", "EDIT14", "EDIT15", "EDIT16", "EDIT17", "EDIT18", "EDIT19", "EDIT20",
-      "EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT30", "EDIT31", "COMBO2",
-      "EDIT28", "EDIT29", "RADIO4", "RADIO5", "RADIO6", "CHECK1", "CHECK2", "RADIO8",
+      "EDIT32", "COMBO1", "EDIT33", "BUTTON1", "BUTTON2", "RADIO1", "RADIO2", "RADIO7", "RADIO3",
+      "EDIT34", "TEXT28", "TEXT29", "TEXT52",  "TEXT53",  "TEXT1",  "TEXT2",  "TEXT3",  "TEXT4",
+      "TEXT7",  "TEXT8",  "TEXT9",  "TEXT10",  "TEXT11",  "TEXT12", "TEXT17", "TEXT18", "TEXT19",
+      "TEXT20", "TEXT21", "TEXT22", "TEXT23",  "TEXT24",  "TEXT25", "TEXT26", "TEXT27", "EDIT21",
+      "EDIT1",  "EDIT2",  "EDIT3",  "EDIT4",   "EDIT5",   "EDIT6",  "EDIT7",  "EDIT8",  "EDIT9",
+      "EDIT10", "EDIT11", "EDIT12", "EDIT13",  "EDIT14",  "EDIT15", "EDIT16", "EDIT17", "EDIT18",
+      "EDIT19", "EDIT20", "EDIT23", "EDIT24",  "EDIT25",  "EDIT26", "EDIT27", "EDIT30", "EDIT31",
+      "COMBO2", "EDIT28", "EDIT29", "RADIO4",  "RADIO5",  "RADIO6", "CHECK1", "CHECK2", "RADIO8",
       "RADIO9", "RADIO10"};
   return kNames;
 }

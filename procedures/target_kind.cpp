@@ -16,10 +16,10 @@ namespace qv {
 namespace {
 
 struct TargetKind {
-  bool enabled;                      // false: a fixed star
-  const char* distance_unit;         // nullptr: the unit labels keep their text
-  const char* interval;              // EDIT21, days
-  std::optional<std::string> radius; // EDIT34, km; nullopt: kept
+  bool enabled;                       // false: a fixed star
+  const char* distance_unit;          // nullptr: the unit labels keep their text
+  const char* interval;               // EDIT21, days
+  std::optional<std::string> radius;  // EDIT34, km; nullopt: kept
 };
 
 void SetEnabled(Form& form, std::initializer_list<const char*> controls, bool enabled) {
@@ -34,9 +34,8 @@ void PrepareForm(Form& form, const TargetKind& kind) {
   SetEnabled(form, {"TEXT28", "TEXT29", "TEXT52", "TEXT53"}, on);
   SetEnabled(form, {"TEXT1", "TEXT3", "TEXT4"}, on);
   SetEnabled(form,
-             {"TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11", "TEXT12", "TEXT17", "TEXT18",
-              "TEXT19", "TEXT20", "TEXT21", "TEXT22", "TEXT23", "TEXT24", "TEXT25", "TEXT26",
-              "TEXT27"},
+             {"TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11", "TEXT12", "TEXT17", "TEXT18", "TEXT19",
+              "TEXT20", "TEXT21", "TEXT22", "TEXT23", "TEXT24", "TEXT25", "TEXT26", "TEXT27"},
              on);
   if (kind.distance_unit)
     for (const char* label : {"TEXT12", "TEXT17", "TEXT22", "TEXT27"})
@@ -57,9 +56,7 @@ void RADIO1_ON(Form& form) {
   PrepareForm(form, {true, "km", "1", TextFromSingle(Shared().moon_radius)});
 }
 
-void RADIO2_ON(Form& form) {
-  PrepareForm(form, {true, "AU", "1", TextFromSingle(Shared().sun_radius)});
-}
+void RADIO2_ON(Form& form) { PrepareForm(form, {true, "AU", "1", TextFromSingle(Shared().sun_radius)}); }
 
 void RADIO7_ON(Form& form) { PrepareForm(form, {true, "AU", "10", std::string("3397")}); }
 

@@ -204,9 +204,7 @@ NumberScan ScanNumber(std::string_view text) {
         scan.kind = 'D';
         ++i;
         break;
-      default:
-        scan.kind = fits32 ? 'I' : by_digits;
-        break;
+      default: scan.kind = fits32 ? 'I' : by_digits; break;
     }
   }
   scan.length = i;
@@ -222,12 +220,9 @@ Wide NumberFromText(std::string_view text, std::source_location where) {
 
   const NumberScan scan = ScanNumber(text);
   switch (scan.status) {
-    case NumberScan::Status::kNotANumber:
-      return 0;
-    case NumberScan::Status::kExponentOutOfRange:
-      Fail(6, Detail(Service::kConvert, 1), where);
-    case NumberScan::Status::kOk:
-      break;
+    case NumberScan::Status::kNotANumber: return 0;
+    case NumberScan::Status::kExponentOutOfRange: Fail(6, Detail(Service::kConvert, 1), where);
+    case NumberScan::Status::kOk: break;
   }
   const Wide magnitude = std::fabs(scan.value);
   switch (scan.kind) {

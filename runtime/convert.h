@@ -23,7 +23,7 @@ namespace qv {
 // Shared by NumberFromText and the field reader of the sequential files.
 struct NumberScan {
   enum class Status {
-    kNotANumber,          // the text does not start with a number
+    kNotANumber,  // the text does not start with a number
     kOk,
     kExponentOutOfRange,  // decimal exponent outside -511 .. 511 (or a hexadecimal
                           // or octal number beyond the double range)
@@ -45,8 +45,7 @@ NumberScan ScanNumber(std::string_view text);
 // result delivered as a wide value of its kind (a single-kind result is
 // already rounded to single, a double-kind to double).  Error 6 on a decimal
 // exponent outside -511..511 or a value beyond its kind's range.
-Wide NumberFromText(std::string_view text,
-                    std::source_location where = std::source_location::current());
+Wide NumberFromText(std::string_view text, std::source_location where = std::source_location::current());
 
 std::string TextFromSingle(float value, std::source_location where = std::source_location::current());
 std::string TextFromWide(Wide value, std::source_location where = std::source_location::current());

@@ -26,7 +26,7 @@ constexpr const char* kRuntimeVersion = "quorvel runtime 1.0";
 constexpr std::uint32_t kUnmappedErrno = 0x20000000u;
 
 // The stored values in the order they are written; further names follow.
-constexpr const char* kValueOrder[] = {"MODL", "LINE", "CODE", "FUNC", "INFO",
+constexpr const char* kValueOrder[] = {"MODL", "LINE", "CODE", "FUNC",  "INFO",
                                        "TIME", "MODE", "RTL",  "APIERR"};
 
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -57,7 +57,8 @@ Values ParseRecord(const std::string& content) {
     if (end == std::string::npos) end = content.size();
     std::string_view line(content.data() + start, end - start);
     std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos && eq > 0) SetValue(values, line.substr(0, eq), line.substr(eq + 1));
+    if (eq != std::string_view::npos && eq > 0)
+      SetValue(values, line.substr(0, eq), line.substr(eq + 1));
     start = end + 1;
   }
   return values;
@@ -286,7 +287,7 @@ std::uint32_t SystemCodeFromErrno(int errno_value, SystemCall call, bool directo
     case EIO: return call == SystemCall::kWrite || call == SystemCall::kClose ? 29 : 30;
     case ELOOP: return 123;  // a name that cannot be resolved
     case ENODEV:
-    case ENXIO: return 21;   // device not ready
+    case ENXIO: return 21;  // device not ready
     case EXDEV: return 17;
     case ENOTSUP: return 50;  // EOPNOTSUPP has the same value on Linux
     case EBADF: return 6;     // invalid handle: no table entry, error 27

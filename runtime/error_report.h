@@ -14,14 +14,14 @@ namespace qv {
 
 // The values of the per-user error record, overwritten by each error.
 struct ErrorRecord {
-  std::string modl;   // module name
+  std::string modl;  // module name
   std::uint32_t line = 0;
-  std::uint32_t code = 0;   // error number
-  std::uint32_t func = 0;   // detail code >> 8
-  std::uint32_t info = 0;   // detail code & 0xFF
-  std::string time;   // "%d/%02d/%02d %02d:%02d:%02d", local time
-  std::string mode;   // fixed text naming the kind of run-time services
-  std::string rtl;    // version text of the run-time services
+  std::uint32_t code = 0;  // error number
+  std::uint32_t func = 0;  // detail code >> 8
+  std::uint32_t info = 0;  // detail code & 0xFF
+  std::string time;        // "%d/%02d/%02d %02d:%02d:%02d", local time
+  std::string mode;        // fixed text naming the kind of run-time services
+  std::string rtl;         // version text of the run-time services
 };
 
 // "\r\n<module> [<line>行]:エラー[<number>]"

@@ -117,9 +117,9 @@ bool FaultPending();
 // refuse, is first reduced modulo 2*pi (fprem1).
 Wide Sin(Wide x);
 Wide Cos(Wide x);
-Wide Tan(Wide x);    // fptan, then the quotient of its two results
-Wide Atan(Wide x);   // fpatan of (x, 1)
-Wide Sqrt(Wide x);   // fsqrt; a negative argument sets the invalid flag
+Wide Tan(Wide x);   // fptan, then the quotient of its two results
+Wide Atan(Wide x);  // fpatan of (x, 1)
+Wide Sqrt(Wide x);  // fsqrt; a negative argument sets the invalid flag
 
 // Greatest whole number not above x, as a wide value.
 Wide FloorValue(Wide x);

@@ -44,7 +44,7 @@
 namespace qv {
 namespace {
 
-constexpr Wide kSingleLimit = 0x1.ffffffp127L;          // rounds to +inf as a single
+constexpr Wide kSingleLimit = 0x1.ffffffp127L;           // rounds to +inf as a single
 constexpr Wide kDoubleLimit = 0x1.fffffffffffff8p1023L;  // rounds to +inf as a double
 
 using Field = PictureField;
@@ -60,23 +60,16 @@ Start FieldStartAt(std::string_view p, std::size_t i) {
   const char c = At(p, i);
   const char next = At(p, i + 1);
   switch (c) {
-    case '#':
-      return Start::kNumeric;
-    case '*':
-      return next == '*' ? Start::kNumeric : Start::kNone;
-    case '\\':
-      return next == '\\' ? Start::kNumeric : Start::kNone;
+    case '#': return Start::kNumeric;
+    case '*': return next == '*' ? Start::kNumeric : Start::kNone;
+    case '\\': return next == '\\' ? Start::kNumeric : Start::kNone;
     case '+':
-      return (next == '#' || (next == '.' && At(p, i + 2) == '#')) ? Start::kNumeric
-                                                                      : Start::kNone;
-    case '.':
-      return next == '#' ? Start::kNumeric : Start::kNone;
+      return (next == '#' || (next == '.' && At(p, i + 2) == '#')) ? Start::kNumeric : Start::kNone;
+    case '.': return next == '#' ? Start::kNumeric : Start::kNone;
     case '!':
     case '&':
-    case '@':
-      return Start::kText;
-    default:
-      return Start::kNone;
+    case '@': return Start::kText;
+    default: return Start::kNone;
   }
 }
 
@@ -161,8 +154,8 @@ class WholeFieldCache {
     const Key key = KeyOf(picture);
     // Direct-mapped: one slot per key, chosen by a multiplicative hash; a
     // picture that maps to a taken slot replaces its occupant.
-    const std::uint64_t mixed = (key.low ^ (key.high * 0x9E3779B97F4A7C15ULL) ^ key.length) *
-                                0xD6E8FEB86659FD93ULL;
+    const std::uint64_t mixed =
+        (key.low ^ (key.high * 0x9E3779B97F4A7C15ULL) ^ key.length) * 0xD6E8FEB86659FD93ULL;
     Entry& entry = entries_[mixed >> (64 - kSlotBits)];
     if (entry.key.length == key.length && entry.key.low == key.low && entry.key.high == key.high)
       return entry.whole ? &entry.field : nullptr;
@@ -250,7 +243,7 @@ class DigitBuffer {
 // digit position: count 0 gives "1" (exponent raised) when the first digit
 // is 5 or more; otherwise, and for count < 0, no digits.
 [[gnu::always_inline]] inline int RoundedDigits(const Normalised& norm, int count, int& exponent,
-                                               char* digits) {
+                                                char* digits) {
   exponent = norm.exponent;
   if (count < 0) return 0;
   decimal::ExactDigitsInline(norm.scaled, count + 1, digits);
@@ -471,8 +464,7 @@ PicturePiece FormatPictureFrom(std::string_view picture, std::size_t from, int c
   return piece;
 }
 
-std::string FormatPicture(std::string_view picture, Wide value, int digits,
-                          std::source_location where) {
+std::string FormatPicture(std::string_view picture, Wide value, int digits, std::source_location where) {
   return FormatPictureFrom(picture, 0, 0, value, digits, where).text;
 }
 

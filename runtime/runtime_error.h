@@ -16,13 +16,13 @@ namespace qv {
 // Failing services, kept in the detail code above its low byte.  The low byte
 // names the failure point inside the service (chosen by each service).
 enum class Service : std::uint32_t {
-  kNumeric = 1,    // checked stores and x87 operations
-  kConvert = 2,    // number <-> text
-  kFiles = 3,      // sequential files
-  kSearch = 4,     // directory search
-  kPicture = 5,    // numeric pictures
-  kTable = 6,      // table indexing
-  kSystem = 7,     // failures of the operating system
+  kNumeric = 1,  // checked stores and x87 operations
+  kConvert = 2,  // number <-> text
+  kFiles = 3,    // sequential files
+  kSearch = 4,   // directory search
+  kPicture = 5,  // numeric pictures
+  kTable = 6,    // table indexing
+  kSystem = 7,   // failures of the operating system
 };
 
 constexpr std::uint32_t Detail(Service service, std::uint32_t point) {

@@ -44,23 +44,27 @@ TEST(AlmanacFillTest, RowTextsForATableOfPlaces) {
   const char* boxes[] = {"EDIT1", "EDIT2", "EDIT3", "EDIT4", "EDIT5"};
   for (const Case& c : cases) {
     const RowTexts got = FormatRow(c.ra_hours, c.dec_degrees, c.distance);
-    const std::string what = "ra=" + std::to_string(c.ra_hours) + "h dec=" + std::to_string(c.dec_degrees);
+    const std::string what =
+        "ra=" + std::to_string(c.ra_hours) + "h dec=" + std::to_string(c.dec_degrees);
     EXPECT_EQ(got.ra_hours, c.expected.ra_hours) << what;
     EXPECT_EQ(got.ra_minutes, c.expected.ra_minutes) << what;
     EXPECT_EQ(got.dec_degrees, c.expected.dec_degrees) << what;
     EXPECT_EQ(got.dec_minutes, c.expected.dec_minutes) << what;
     EXPECT_EQ(got.distance, c.expected.distance) << what;
     // What a user could type into the row's boxes, read back by the sign rule.
-    const std::string* texts[] = {&got.ra_hours, &got.ra_minutes, &got.dec_degrees, &got.dec_minutes, &got.distance};
+    const std::string* texts[] = {&got.ra_hours, &got.ra_minutes, &got.dec_degrees, &got.dec_minutes,
+                                  &got.distance};
     for (int i = 0; i < 5; ++i) {
       const ControlEntry* entry = FindControlEntry(boxes[i]);
-      EXPECT_LE(texts[i]->size(), static_cast<std::size_t>(entry->typing_limit)) << what << " " << boxes[i];
+      EXPECT_LE(texts[i]->size(), static_cast<std::size_t>(entry->typing_limit))
+          << what << " " << boxes[i];
       if (entry->digits_only()) {
         EXPECT_EQ(texts[i]->find_first_not_of("0123456789"), std::string::npos) << what;
       }
     }
     const double minutes = static_cast<double>(NumberFromText(got.dec_minutes));
-    const double dec = static_cast<double>(NumberFromText(got.dec_degrees)) + (got.dec_degrees[0] == '-' ? -minutes : minutes) / 60;
+    const double dec = static_cast<double>(NumberFromText(got.dec_degrees)) +
+                       (got.dec_degrees[0] == '-' ? -minutes : minutes) / 60;
     EXPECT_NEAR(dec, c.dec_degrees, 0.006 / 60) << what;
   }
 }
@@ -91,7 +95,8 @@ class FillFormTest : public ::testing::Test {
   }
   // Clicks a target-kind radio button and runs its procedure's events.
   void Choose(const char* radio, void (*procedure)(Form&)) {
-    for (const char* r : {"RADIO1", "RADIO2", "RADIO7", "RADIO3"}) form.Control(r).on = std::string(r) == radio;
+    for (const char* r : {"RADIO1", "RADIO2", "RADIO7", "RADIO3"})
+      form.Control(r).on = std::string(r) == radio;
     procedure(form);
     Drain();
   }
@@ -123,7 +128,8 @@ RowTexts Expected(almanac::Body body, int y, int m, int d, bool km) {
   std::string error;
   const double tt = *almanac::TerrestrialTimeOfUtcMidnight(y, m, d, &error);
   const almanac::Place p = *almanac::BodyPlace(body, tt).place;
-  return FormatRow(p.ra_hours, p.dec_degrees, km ? p.distance_au * almanac::kKilometresPerAu : p.distance_au);
+  return FormatRow(p.ra_hours, p.dec_degrees,
+                   km ? p.distance_au * almanac::kKilometresPerAu : p.distance_au);
 }
 
 TEST_F(FillFormTest, MoonFillsTheFourRowsOfTheLabelledDatesAsTyping) {
@@ -147,7 +153,8 @@ TEST_F(FillFormTest, MoonFillsTheFourRowsOfTheLabelledDatesAsTyping) {
   std::vector<std::string> typed;
   for (int row = 0; row < 4; ++row) {
     const RowTexts want = Expected(almanac::Body::kMoon, days[row][0], days[row][1], days[row][2], true);
-    const std::string texts[] = {want.ra_hours, want.ra_minutes, want.dec_degrees, want.dec_minutes, want.distance};
+    const std::string texts[] = {want.ra_hours, want.ra_minutes, want.dec_degrees, want.dec_minutes,
+                                 want.distance};
     for (int box = 1; box <= 5; ++box) {
       const std::string name = "EDIT" + std::to_string(5 * row + box);
       EXPECT_EQ(form.Text(name), texts[box - 1]) << name;
@@ -232,15 +239,22 @@ TEST_F(FillFormTest, RefusalsSayWhy) {
     std::string reason;  // a part of the message
   };
   const std::vector<Case> cases = {
-      {"RADIO1", RADIO1_ON, "2008", "31", 11, FillBody::Kind::kSun, "the Sun does not fit the target kind \"Moon\""},
-      {"RADIO7", RADIO7_ON, "2008", "31", 11, FillBody::Kind::kMoon, "the Moon does not fit the target kind \"Planet\""},
-      {"RADIO3", RADIO3_ON, "2008", "31", 11, FillBody::Kind::kPlanet, "does not fit the target kind \"Fixed Star\""},
+      {"RADIO1", RADIO1_ON, "2008", "31", 11, FillBody::Kind::kSun,
+       "the Sun does not fit the target kind \"Moon\""},
+      {"RADIO7", RADIO7_ON, "2008", "31", 11, FillBody::Kind::kMoon,
+       "the Moon does not fit the target kind \"Planet\""},
+      {"RADIO3", RADIO3_ON, "2008", "31", 11, FillBody::Kind::kPlanet,
+       "does not fit the target kind \"Fixed Star\""},
       // 2100: the Third Date is the program's Feb 29, no Gregorian date.
-      {"RADIO1", RADIO1_ON, "2100", "28", 1, FillBody::Kind::kMoon, "2100/Feb/29th is no Gregorian date"},
+      {"RADIO1", RADIO1_ON, "2100", "28", 1, FillBody::Kind::kMoon,
+       "2100/Feb/29th is no Gregorian date"},
       {"RADIO1", RADIO1_ON, "1900", "1", 2, FillBody::Kind::kMoon, "1900/Feb/29th is no Gregorian date"},
       // Planet, interval 10 across 2100 Feb: 10 program days are 9 Gregorian ones.
-      {"RADIO7", RADIO7_ON, "2100", "20", 1, FillBody::Kind::kPlanet, "from 2100/Feb/20th to 2100/Mar/01st the program's calendar counts 10 days and the Gregorian calendar 9"},
-      {"RADIO1", RADIO1_ON, "3500", "1", 0, FillBody::Kind::kMoon, "3499/Dec/31st: the date is outside the ephemeris"},
+      {"RADIO7", RADIO7_ON, "2100", "20", 1, FillBody::Kind::kPlanet,
+       "from 2100/Feb/20th to 2100/Mar/01st the program's calendar counts 10 days and the Gregorian "
+       "calendar 9"},
+      {"RADIO1", RADIO1_ON, "3500", "1", 0, FillBody::Kind::kMoon,
+       "3499/Dec/31st: the date is outside the ephemeris"},
   };
   for (const Case& c : cases) {
     Choose(c.radio, c.procedure);
@@ -261,12 +275,14 @@ TEST_F(FillFormTest, AnalyticEphemerisAndCalendarDriftAreToldAndA400thYearFills)
   const FillPlanResult old = PlanFill(form, FillBody{});
   ASSERT_TRUE(old.plan) << old.error;
   EXPECT_NE(old.plan->note.find("1750/May/31st, 1750/Jun/01st"), std::string::npos) << old.plan->note;
-  EXPECT_NE(old.plan->note.find("counts 1900 and 2100 as leap years"), std::string::npos) << old.plan->note;
+  EXPECT_NE(old.plan->note.find("counts 1900 and 2100 as leap years"), std::string::npos)
+      << old.plan->note;
   // In the data files' years, but before 1900 March 1: only the calendar.
   SetDate("1900", 1, "20");
   const FillPlanResult before_1900 = PlanFill(form, FillBody{});
   ASSERT_TRUE(before_1900.plan) << before_1900.error;
-  EXPECT_EQ(before_1900.plan->note.find("The ephemeris files"), std::string::npos) << before_1900.plan->note;
+  EXPECT_EQ(before_1900.plan->note.find("The ephemeris files"), std::string::npos)
+      << before_1900.plan->note;
   EXPECT_NE(before_1900.plan->note.find("counts 1900 and 2100 as leap years"), std::string::npos);
   SetDate("1900", 2, "2");  // 1900 Mar 1 .. 4: the day count agrees again
   const FillPlanResult after = PlanFill(form, FillBody{});

@@ -45,7 +45,8 @@ std::vector<Reference> ReadReference() {
 }
 
 std::optional<Body> BodyByName(const std::string& name) {
-  for (Body b : {Body::kMoon, Body::kSun}) if (BodyName(b) == name) return b;
+  for (Body b : {Body::kMoon, Body::kSun})
+    if (BodyName(b) == name) return b;
   return PlanetByName(name);
 }
 
@@ -71,8 +72,8 @@ TEST(AlmanacTest, PlacesAgreeWithTheIndependentReference) {
       const PlaceResult result = BodyPlace(*body, r.jd_tt);
       ASSERT_TRUE(result.place) << what << ": " << result.error;
       EXPECT_FALSE(result.place->analytic) << what;
-      const double off = SeparationArcsec(result.place->ra_hours, result.place->dec_degrees, r.ra_hours,
-                                          r.dec_degrees);
+      const double off =
+          SeparationArcsec(result.place->ra_hours, result.place->dec_degrees, r.ra_hours, r.dec_degrees);
       const bool near = *body == Body::kMoon || *body == Body::kSun;
       EXPECT_LE(off, near ? 1.0 : *body == Body::kPluto ? 20.0 : 3.0) << what;
       if (*body != Body::kPluto)
@@ -83,25 +84,30 @@ TEST(AlmanacTest, PlacesAgreeWithTheIndependentReference) {
     } else {
       const PlaceResult named = NamedStarPlace(r.name, r.jd_tt);
       ASSERT_TRUE(named.place) << what << ": " << named.error;
-      worst_other = std::max(worst_other, SeparationArcsec(named.place->ra_hours, named.place->dec_degrees,
-                                                           r.ra_hours, r.dec_degrees));
-      EXPECT_LE(SeparationArcsec(named.place->ra_hours, named.place->dec_degrees, r.ra_hours, r.dec_degrees), 3.0)
+      worst_other = std::max(
+          worst_other,
+          SeparationArcsec(named.place->ra_hours, named.place->dec_degrees, r.ra_hours, r.dec_degrees));
+      EXPECT_LE(
+          SeparationArcsec(named.place->ra_hours, named.place->dec_degrees, r.ra_hours, r.dec_degrees),
+          3.0)
           << what << " (Swiss Ephemeris)";
       const CatalogueEntry* entry = FindCatalogueStar(r.name);
       ASSERT_NE(entry, nullptr) << what;
       const PlaceResult coords = CatalogueStarPlace(entry->star, r.jd_tt);
       ASSERT_TRUE(coords.place) << what;
-      EXPECT_LE(SeparationArcsec(coords.place->ra_hours, coords.place->dec_degrees, r.ra_hours, r.dec_degrees), 3.0)
+      EXPECT_LE(
+          SeparationArcsec(coords.place->ra_hours, coords.place->dec_degrees, r.ra_hours, r.dec_degrees),
+          3.0)
           << what << " (ERFA)";
       // The two libraries on the same catalogue data agree far closer.
-      EXPECT_LE(SeparationArcsec(coords.place->ra_hours, coords.place->dec_degrees, named.place->ra_hours,
-                                 named.place->dec_degrees),
+      EXPECT_LE(SeparationArcsec(coords.place->ra_hours, coords.place->dec_degrees,
+                                 named.place->ra_hours, named.place->dec_degrees),
                 0.1)
           << what;
     }
   }
-  std::cout << "worst offset from the reference: Moon/Sun " << worst_moon_sun << "\", planets but Pluto and stars " << worst_other
-            << "\"\n";
+  std::cout << "worst offset from the reference: Moon/Sun " << worst_moon_sun
+            << "\", planets but Pluto and stars " << worst_other << "\"\n";
 }
 // 0h UTC to TT: TT - UTC = TAI - UTC + 32.184 s, with the leap second at the
 // end of 2008 (TAI - UTC 33 s, then 34 s); before 1972 UT1 stands for UTC
@@ -117,7 +123,8 @@ TEST(AlmanacTest, UtcMidnightToTerrestrialTime) {
     std::string error;
     const std::optional<double> tt = TerrestrialTimeOfUtcMidnight(c.y, c.m, c.d, &error);
     ASSERT_TRUE(tt) << error;
-    EXPECT_NEAR((*tt - c.jd_utc) * 86400, c.tt_minus_utc_s, c.tolerance_s) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_NEAR((*tt - c.jd_utc) * 86400, c.tt_minus_utc_s, c.tolerance_s)
+        << c.y << "-" << c.m << "-" << c.d;
   }
   std::string error;
   EXPECT_FALSE(TerrestrialTimeOfUtcMidnight(2100, 2, 29, &error));

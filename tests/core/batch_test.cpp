@@ -136,7 +136,8 @@ TEST_F(Batch, BadLinesAreReportedAndNothingRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const Outcome outcome =
-        Run("# the file is read first\nEDIT29 = out.txt\nclick BUTTON3\n" + std::string(c.line) + "\n", true);
+        Run("# the file is read first\nEDIT29 = out.txt\nclick BUTTON3\n" + std::string(c.line) + "\n",
+            true);
     EXPECT_EQ(outcome.code, kBatchBadActions);
     EXPECT_NE(outcome.err.find("actions.txt:4: "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
@@ -157,7 +158,8 @@ TEST_F(Batch, EveryBadLineIsNamedAndCommentsAreSkipped) {
 TEST_F(Batch, ValuesKeepQuotedBlanksAndMayBeEmpty) {
   const ActionFile file = ParseActions(
       "EDIT23 = \" -35\"\nEDIT28 =   a comment, with # and = \nEDIT29 =\nEDIT34 = \"\"\n"
-      "EDIT25 = " + std::string(32767, '1') + "\nclick BUTTON5   \"my site.ini\" \n",
+      "EDIT25 = " +
+          std::string(32767, '1') + "\nclick BUTTON5   \"my site.ini\" \n",
       "f");
   ASSERT_TRUE(file.errors.empty()) << file.errors[0];
   ASSERT_EQ(file.actions.size(), 6u);
@@ -197,7 +199,8 @@ TEST_F(Batch, DumpAfterSteppingForwardOverTheYearEnd) {
   EXPECT_EQ(rows["EDIT29"], "\tenabled\t-");
   EXPECT_EQ(rows.size(), 106u);
   EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "COMBO1\tJan\tenabled\t-");
-  EXPECT_EQ(outcome.out.substr(outcome.out.rfind('\n', outcome.out.size() - 2) + 1), "TEXT54\tComment\tenabled\t-\n");
+  EXPECT_EQ(outcome.out.substr(outcome.out.rfind('\n', outcome.out.size() - 2) + 1),
+            "TEXT54\tComment\tenabled\t-\n");
 }
 
 // Clicks work as a user's: a radio button switches off only its own group, a
@@ -255,10 +258,12 @@ TEST_F(Batch, DialogsAnswerFromTheLine) {
 
   outcome = Run("click BUTTON5 missing.ini\n");
   EXPECT_EQ(outcome.code, kBatchBadActions);
-  EXPECT_NE(outcome.err.find("actions.txt:1: the open dialog cannot choose "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("actions.txt:1: the open dialog cannot choose "), std::string::npos)
+      << outcome.err;
   outcome = Run("click BUTTON4 no/such/folder/out.txt\n");
   EXPECT_EQ(outcome.code, kBatchBadActions);
-  EXPECT_NE(outcome.err.find("actions.txt:1: the save dialog cannot choose "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("actions.txt:1: the save dialog cannot choose "), std::string::npos)
+      << outcome.err;
 }
 
 // An existing output file: the ALERT on standard error, exit 3, the file kept,
@@ -277,10 +282,10 @@ TEST_F(Batch, ExistingOutputFileStopsWithTheAlert) {
 TEST_F(Batch, RuntimeErrorEndsTheRun) {
   // The Moon with every distance but an interval of 0: 0/0 at the first moment,
   // after the header lines.
-  const Outcome outcome = Run(
-      "EDIT5 = 380000\nEDIT10 = 381000\nEDIT15 = 382000\nEDIT20 = 383000\n"
-      "EDIT21 = 0\nEDIT29 = broken.txt\nclick BUTTON3\nEDIT28 = later\n",
-      true);
+  const Outcome outcome =
+      Run("EDIT5 = 380000\nEDIT10 = 381000\nEDIT15 = 382000\nEDIT20 = 383000\n"
+          "EDIT21 = 0\nEDIT29 = broken.txt\nclick BUTTON3\nEDIT28 = later\n",
+          true);
   EXPECT_EQ(outcome.code, kBatchRuntimeError);
   EXPECT_EQ(outcome.err.rfind("quorvel.EXE:\n", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("]:エラー[5]"), std::string::npos) << outcome.err;
@@ -323,14 +328,18 @@ TEST_F(Batch, HelpAndVersion) {
   }
   std::ostringstream out, err;
   EXPECT_EQ(BatchMain({"--", "--version"}, out, err), kBatchBadActions);
-  EXPECT_NE(err.str().find("--version: cannot read: No such file or directory"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--version: cannot read: No such file or directory"), std::string::npos)
+      << err.str();
 }
 
 // Action files that are no action files: one clear line, exit 2, nothing run
 // and none of the file's bytes on the terminal.
 TEST_F(Batch, FilesThatCannotBeReadAreRefused) {
   fs::create_directory("folder");
-  std::ofstream("binary.bin", std::ios::binary) << std::string("EDIT32 = 2009\n\x7f" "ELF\0\0\x01\x02secret", 25);
+  std::ofstream("binary.bin", std::ios::binary) << std::string(
+      "EDIT32 = 2009\n\x7f"
+      "ELF\0\0\x01\x02secret",
+      25);
   struct Case {
     const char* path;
     const char* message;  // the whole of standard error
@@ -360,10 +369,14 @@ TEST_F(Batch, BadLinesAreQuotedPrintably) {
   } cases[] = {
       {"say \x1b[31mred", "actions.txt:1: cannot read \"say \\x1B[31mred\": expected"},
       {"COMBO1 = \xff\xfe\xc3", "actions.txt:1: COMBO1 has no item \"\\xFF\\xFE\\xC3\" (items:"},
-      {"COMBO1 = d\xc3\xa9" "c", "actions.txt:1: COMBO1 has no item \"d\xc3\xa9" "c\" (items:"},
+      {"COMBO1 = d\xc3\xa9"
+       "c",
+       "actions.txt:1: COMBO1 has no item \"d\xc3\xa9"
+       "c\" (items:"},
       {"COMBO1 = \xed\xa0\x80", "actions.txt:1: COMBO1 has no item \"\\xED\\xA0\\x80\""},  // a surrogate
       {"EDIT33 = " + std::string(500, '7'), "characters; \"" + std::string(40, '7') + "...\" has 500\n"},
-      {std::string(500, 'x'), "actions.txt:1: cannot read \"" + std::string(40, 'x') + "...\": expected"},
+      {std::string(500, 'x'),
+       "actions.txt:1: cannot read \"" + std::string(40, 'x') + "...\": expected"},
       {"\x80\x80 = 1", "actions.txt:1: unknown control \\x80\\x80\n"},
   };
   for (const Case& c : cases) {
@@ -374,7 +387,8 @@ TEST_F(Batch, BadLinesAreQuotedPrintably) {
     EXPECT_LT(outcome.err.size(), 200u) << outcome.err;
     // Printable ASCII, line ends and the two bytes of the one well-formed "é".
     for (unsigned char byte : outcome.err)
-      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f) || byte == 0xC3 || byte == 0xA9) << int(byte);
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f) || byte == 0xC3 || byte == 0xA9)
+          << int(byte);
   }
   std::string many;
   for (int i = 0; i < 25; ++i) many += "nonsense\n";
@@ -388,17 +402,24 @@ TEST_F(Batch, BadLinesAreQuotedPrintably) {
 // "-" reads standard input; a byte-order mark before the first line is
 // skipped there as in a file.
 TEST_F(Batch, StandardInputAndByteOrderMark) {
-  std::istringstream in("\xEF\xBB\xBF" "EDIT32 = 2009\r\nEDIT99 = 1\n");
+  std::istringstream in(
+      "\xEF\xBB\xBF"
+      "EDIT32 = 2009\r\nEDIT99 = 1\n");
   std::ostringstream out, err;
   EXPECT_EQ(BatchMain({"-"}, in, out, err), kBatchBadActions);
   EXPECT_EQ(err.str(), "(standard input):2: unknown control EDIT99\n");
 
-  std::istringstream good("\xEF\xBB\xBF" "EDIT32 = 2009\n");
+  std::istringstream good(
+      "\xEF\xBB\xBF"
+      "EDIT32 = 2009\n");
   std::ostringstream dumped, err2;
   EXPECT_EQ(BatchMain({"--dump", "-"}, good, dumped, err2), kBatchOk) << err2.str();
   EXPECT_EQ(Dumped(dumped.str())["EDIT32"], "2009\tenabled\t-");
 
-  const Outcome from_file = Run("\xEF\xBB\xBF" "EDIT33 = 2\n", true);
+  const Outcome from_file =
+      Run("\xEF\xBB\xBF"
+          "EDIT33 = 2\n",
+          true);
   EXPECT_EQ(from_file.code, kBatchOk) << from_file.err;
   EXPECT_EQ(Dumped(from_file.out)["EDIT33"], "2\tenabled\t-");
 }
@@ -441,7 +462,7 @@ TEST_F(Batch, FillTypesTheRowsAsAUserWould) {
     typed += name + " = " + text + "\n";
   }
   EXPECT_EQ(rows["EDIT34"], " 696000\tenabled\t-");  // the Sun's radius, as RADIO2 set it
-  EXPECT_EQ(rows["EDIT6"].substr(0, 3), "23\t");      // the Sun just before 0h at the equinox
+  EXPECT_EQ(rows["EDIT6"].substr(0, 3), "23\t");     // the Sun just before 0h at the equinox
   EXPECT_EQ(rows["EDIT8"].substr(0, 3), "-0\t");
   const Outcome by_hand = Run(typed + "EDIT29 = typed.txt\nclick BUTTON3\n");
   ASSERT_EQ(by_hand.code, kBatchOk) << by_hand.err;
@@ -456,7 +477,8 @@ TEST_F(Batch, FillPlanetStarAndCoordinates) {
   EXPECT_EQ(Dumped(mars.out)["EDIT34"], "3396.19\tenabled\t-");
   const Outcome sirius = Run("click RADIO3\nfill star Sirius\n", true);
   ASSERT_EQ(sirius.code, kBatchOk) << sirius.err;
-  const Outcome coords = Run("click RADIO3\nfill star 06:45:08.917 -16:42:58.02 -546.01 -1223.07\n", true);
+  const Outcome coords =
+      Run("click RADIO3\nfill star 06:45:08.917 -16:42:58.02 -546.01 -1223.07\n", true);
   ASSERT_EQ(coords.code, kBatchOk) << coords.err;
   for (const char* box : {"EDIT6", "EDIT7", "EDIT8", "EDIT9"})
     EXPECT_EQ(Dumped(sirius.out)[box], Dumped(coords.out)[box]) << box;
@@ -464,8 +486,12 @@ TEST_F(Batch, FillPlanetStarAndCoordinates) {
   // Outside the data files the analytic ephemeris serves: told, not refused.
   const Outcome old = Run("EDIT32 = 1750\nfill\n");
   EXPECT_EQ(old.code, kBatchOk);
-  EXPECT_NE(old.err.find("actions.txt:2: The ephemeris files cover 1800 to 2399 only"), std::string::npos) << old.err;
-  EXPECT_NE(old.err.find("\nactions.txt:2: The rows are right, but quorvel's calendar"), std::string::npos) << old.err;
+  EXPECT_NE(old.err.find("actions.txt:2: The ephemeris files cover 1800 to 2399 only"),
+            std::string::npos)
+      << old.err;
+  EXPECT_NE(old.err.find("\nactions.txt:2: The rows are right, but quorvel's calendar"),
+            std::string::npos)
+      << old.err;
 }
 
 TEST_F(Batch, FillRefusals) {
@@ -489,15 +515,18 @@ TEST_F(Batch, FillRefusals) {
       // Refused when played, after the actions before it.
       {"EDIT28 = x\nclick RADIO7\nfill\n", 3, "the target kind is \"Planet\"", false},
       {"EDIT28 = x\nfill mars\n", 2, "Mars does not fit the target kind \"Moon\"", false},
-      {"EDIT28 = x\nclick RADIO7\nfill star Vega\n", 3, "Vega does not fit the target kind \"Planet\"", false},
+      {"EDIT28 = x\nclick RADIO7\nfill star Vega\n", 3, "Vega does not fit the target kind \"Planet\"",
+       false},
       {"EDIT28 = x\nEDIT32 = 3500\nfill\n", 3, "the date is outside the ephemeris", false},
-      {"EDIT28 = x\nEDIT32 = 2100\nCOMBO1 = Feb\nEDIT33 = 28\nfill\n", 5, "2100/Feb/29th is no Gregorian date", false},
+      {"EDIT28 = x\nEDIT32 = 2100\nCOMBO1 = Feb\nEDIT33 = 28\nfill\n", 5,
+       "2100/Feb/29th is no Gregorian date", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.actions);
     const Outcome outcome = Run(c.actions, true);
     EXPECT_EQ(outcome.code, kBatchBadActions);
-    EXPECT_NE(outcome.err.find("actions.txt:" + std::to_string(c.line) + ": "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("actions.txt:" + std::to_string(c.line) + ": "), std::string::npos)
+        << outcome.err;
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     const std::map<std::string, std::string> rows = Dumped(outcome.out);
     if (c.bad_line) {
@@ -530,7 +559,8 @@ TEST_F(Batch, ReadmeFillExampleRuns) {
   const Outcome outcome = Run(actions);
   EXPECT_EQ(outcome.code, kBatchOk) << outcome.err;
   const std::string bytes = ReadFile(output);
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 144) << output;  // header, every 10 minutes
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 144)
+      << output;  // header, every 10 minutes
 }
 
 }  // namespace

@@ -40,11 +40,17 @@ TEST_F(CalendarTest, DayNumberTable) {
   // Expected values: independent reference: whole days counted by hand from 1999 December 31 (day
   // 0) with every fourth year a leap year; 2008 Dec 31 = 3288 is the worked example's.
   const std::vector<Case> cases = {
-      {{1900, kMar, 1}, -36464}, {{1999, kDec, 31}, 0},   {{2000, kJan, 1}, 1},
-      {{2008, kFeb, 29}, 2982},  {{2008, kMar, 1}, 2983}, {{2008, kDec, 31}, 3288},
-      {{2009, kJan, 1}, 3289},   {{2100, kFeb, 29}, 36585},
+      {{1900, kMar, 1}, -36464},
+      {{1999, kDec, 31}, 0},
+      {{2000, kJan, 1}, 1},
+      {{2008, kFeb, 29}, 2982},
+      {{2008, kMar, 1}, 2983},
+      {{2008, kDec, 31}, 3288},
+      {{2009, kJan, 1}, 3289},
+      {{2100, kFeb, 29}, 36585},
       // The floor of (Y - 1997)/4 must not truncate toward zero before 1997.
-      {{1996, kJan, 1}, -1460},  {{1996, kMar, 1}, -1400},
+      {{1996, kJan, 1}, -1460},
+      {{1996, kMar, 1}, -1400},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DayNumber(c.date.year, c.date.month, c.date.day), c.number) << Show(c.date);
@@ -78,23 +84,23 @@ TEST_F(CalendarTest, ShiftTable) {
   // Expected values: independent reference: the calendar (every fourth year a leap year) walked by
   // hand; the impossible days 0 and 40 follow the one-direction rule of DATECUL.
   const std::vector<Case> cases = {
-      {{2008, kDec, 31}, 1, {2009, kJan, 1}},    // year end
+      {{2008, kDec, 31}, 1, {2009, kJan, 1}},  // year end
       {{2009, kJan, 1}, -7, {2008, kDec, 25}},
-      {{2008, kMar, 1}, -1, {2008, kFeb, 29}},   // leap day
+      {{2008, kMar, 1}, -1, {2008, kFeb, 29}},  // leap day
       {{2009, kMar, 1}, -1, {2009, kFeb, 28}},
-      {{2100, kFeb, 28}, 1, {2100, kFeb, 29}},   // 2100 counts as a leap year
+      {{2100, kFeb, 28}, 1, {2100, kFeb, 29}},  // 2100 counts as a leap year
       {{2100, kFeb, 29}, 1, {2100, kMar, 1}},
       {{1900, kMar, 1}, -1, {1900, kFeb, 29}},
-      {{-4, kMar, 1}, -1, {-4, kFeb, 29}},       // remainder with the dividend's sign
+      {{-4, kMar, 1}, -1, {-4, kFeb, 29}},  // remainder with the dividend's sign
       {{-3, kMar, 1}, -1, {-3, kFeb, 28}},
-      {{2008, kJan, 31}, 31, {2008, kMar, 2}},   // long steps
+      {{2008, kJan, 31}, 31, {2008, kMar, 2}},  // long steps
       {{2008, kJan, 31}, -31, {2007, kDec, 31}},
       {{2008, kJan, 1}, 366, {2009, kJan, 1}},
       {{2009, kJan, 1}, -366, {2008, kJan, 1}},
       {{2008, kJul, 22}, 99, {2008, kOct, 29}},
-      {{2008, kDec, 40}, 0, {2008, kDec, 40}},   // step 0 touches nothing
+      {{2008, kDec, 40}, 0, {2008, kDec, 40}},  // step 0 touches nothing
       {{2008, kDec, 0}, 0, {2008, kDec, 0}},
-      {{2008, kDec, 0}, 1, {2008, kDec, 1}},     // day 0
+      {{2008, kDec, 0}, 1, {2008, kDec, 1}},  // day 0
       {{2008, kDec, 0}, -1, {2008, kNov, 29}},
       {{2008, kJan, 0}, -1, {2007, kDec, 30}},
       {{2008, kDec, 40}, -1, {2008, kDec, 39}},  // day 40: only a forward step wraps it
@@ -131,7 +137,8 @@ TEST_F(CalendarTest, MonthOutsideTheTableIsErrorNine) {
     FAIL() << "no error for month index -1";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 9);
-    EXPECT_NE(testing::FileLine(source, e.line()).find("Store((W(year) - 2000) * 365"), std::string::npos)
+    EXPECT_NE(testing::FileLine(source, e.line()).find("Store((W(year) - 2000) * 365"),
+              std::string::npos)
         << "line " << e.line() << ": " << testing::FileLine(source, e.line());
   }
 }
@@ -154,7 +161,8 @@ TEST_F(CalendarTest, LabelSuffixesAndPadding) {
       {{2008, kJun, 30}, "UTC 0h, 2008/Jun/30th"}, {{2008, kSep, 20}, "UTC 0h, 2008/Sep/20th"},
       {{0, kMay, 5}, "UTC 0h, 0/May/05th"},        {{-5, kMay, 5}, "UTC 0h, -5/May/05th"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DateLabel(c.date.year, c.date.month, c.date.day), c.label) << Show(c.date);
+  for (const Case& c : cases)
+    EXPECT_EQ(DateLabel(c.date.year, c.date.month, c.date.day), c.label) << Show(c.date);
 }
 
 // SETDATE on the worked examples: each row is the Date typed, the interval
@@ -167,38 +175,49 @@ TEST_F(CalendarTest, SetDateWorkedExamples) {
   };
   // Expected values: worked examples, row by row.
   const std::vector<Case> cases = {
-      {{2008, kDec, 31}, 1,
+      {{2008, kDec, 31},
+       1,
        {"UTC 0h, 2008/Dec/30th", "UTC 0h, 2008/Dec/31st", "UTC 0h, 2009/Jan/01st",
         "UTC 0h, 2009/Jan/02nd"}},
-      {{2008, kFeb, 28}, 1,
+      {{2008, kFeb, 28},
+       1,
        {"UTC 0h, 2008/Feb/27th", "UTC 0h, 2008/Feb/28th", "UTC 0h, 2008/Feb/29th",
         "UTC 0h, 2008/Mar/01st"}},
-      {{2009, kFeb, 28}, 1,
+      {{2009, kFeb, 28},
+       1,
        {"UTC 0h, 2009/Feb/27th", "UTC 0h, 2009/Feb/28th", "UTC 0h, 2009/Mar/01st",
         "UTC 0h, 2009/Mar/02nd"}},
-      {{2008, kMar, 1}, 1,
+      {{2008, kMar, 1},
+       1,
        {"UTC 0h, 2008/Feb/29th", "UTC 0h, 2008/Mar/01st", "UTC 0h, 2008/Mar/02nd",
         "UTC 0h, 2008/Mar/03rd"}},
-      {{2008, kDec, 30}, 7,
+      {{2008, kDec, 30},
+       7,
        {"UTC 0h, 2008/Dec/23rd", "UTC 0h, 2008/Dec/30th", "UTC 0h, 2009/Jan/06th",
         "UTC 0h, 2009/Jan/13th"}},
-      {{2008, kOct, 21}, 10,
+      {{2008, kOct, 21},
+       10,
        {"UTC 0h, 2008/Oct/11th", "UTC 0h, 2008/Oct/21st", "UTC 0h, 2008/Oct/31st",
         "UTC 0h, 2008/Nov/10th"}},
-      {{2008, kJul, 22}, 30,
+      {{2008, kJul, 22},
+       30,
        {"UTC 0h, 2008/Jun/22nd", "UTC 0h, 2008/Jul/22nd", "UTC 0h, 2008/Aug/21st",
         "UTC 0h, 2008/Sep/20th"}},
-      {{2100, kFeb, 28}, 1,
+      {{2100, kFeb, 28},
+       1,
        {"UTC 0h, 2100/Feb/27th", "UTC 0h, 2100/Feb/28th", "UTC 0h, 2100/Feb/29th",
         "UTC 0h, 2100/Mar/01st"}},
-      {{2008, kDec, 31}, 0,
+      {{2008, kDec, 31},
+       0,
        {"UTC 0h, 2008/Dec/31st", "UTC 0h, 2008/Dec/31st", "UTC 0h, 2008/Dec/31st",
         "UTC 0h, 2008/Dec/31st"}},
       // Out-of-range days typed into the day box.
-      {{2008, kDec, 0}, 1,
+      {{2008, kDec, 0},
+       1,
        {"UTC 0h, 2008/Nov/29th", "UTC 0h, 2008/Nov/30th", "UTC 0h, 2008/Dec/01st",
         "UTC 0h, 2008/Dec/02nd"}},
-      {{2008, kDec, 40}, 1,
+      {{2008, kDec, 40},
+       1,
        {"UTC 0h, 2008/Dec/39th", "UTC 0h, 2009/Jan/09th", "UTC 0h, 2009/Jan/10th",
         "UTC 0h, 2009/Jan/11th"}},
   };

@@ -58,7 +58,8 @@ TEST(ControlTable, ControlsStayInsideTheirReachAndOnlyTextBoxesHaveTypingLimits)
   int right = 0, bottom = 0;
   for (const ControlEntry& control : MainFormControls()) {
     right = std::max(right, control.left + control.width);
-    if (control.kind != ControlKind::kDropDownList) bottom = std::max(bottom, control.top + control.height);
+    if (control.kind != ControlKind::kDropDownList)
+      bottom = std::max(bottom, control.top + control.height);
     EXPECT_EQ(control.kind == ControlKind::kTextBox, control.typing_limit > 0) << control.name;
     EXPECT_EQ(control.kind == ControlKind::kDropDownList, control.items.size() == 12) << control.name;
     if (control.digits_only()) {
@@ -84,10 +85,9 @@ TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
     groups.back().push_back(control->name);
     on_count.back() += control->on_at_start();
   }
-  const std::vector<std::vector<std::string>> expected{
-      {"RADIO1", "RADIO2", "RADIO3", "RADIO7"},
-      {"RADIO4", "RADIO5", "RADIO6"},
-      {"RADIO8", "RADIO9", "RADIO10"}};
+  const std::vector<std::vector<std::string>> expected{{"RADIO1", "RADIO2", "RADIO3", "RADIO7"},
+                                                       {"RADIO4", "RADIO5", "RADIO6"},
+                                                       {"RADIO8", "RADIO9", "RADIO10"}};
   EXPECT_EQ(groups, expected);
   EXPECT_EQ(on_count, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(FindControlEntry("EDIT1")->order, 12);

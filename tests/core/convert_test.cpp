@@ -68,10 +68,10 @@ TEST_F(ConvertTest, NumberFromTextValues) {
       {"1.5", 1.5L},
       {"32768", 32768},
       {"-2147483648", -2147483648.0L},
-      {"3000000000", 3e9L},            // whole, beyond 32 bits, 10 digits: double
-      {"123456.7", W(123456.7f)},      // 7 digits: single
-      {"12345678.9", 12345678.9},      // 9 digits: double
-      {"1.5000000", 1.5L},             // trailing zeros count: double (exact)
+      {"3000000000", 3e9L},        // whole, beyond 32 bits, 10 digits: double
+      {"123456.7", W(123456.7f)},  // 7 digits: single
+      {"12345678.9", 12345678.9},  // 9 digits: double
+      {"1.5000000", 1.5L},         // trailing zeros count: double (exact)
       {"0.1", W(0.1f)},
       {"0.1#", static_cast<Wide>(0.1)},
       {"0.1!", W(0.1f)},
@@ -99,8 +99,8 @@ TEST_F(ConvertTest, NumberFromTextStoredValues) {
 }
 
 TEST_F(ConvertTest, NumberFromTextRangeErrors) {
-  for (const char* text : {"1E39", "-1E39", "1E-600", "1E600", "1D309", "1D512",
-                           "1" /* followed by 400 zeros below */}) {
+  for (const char* text :
+       {"1E39", "-1E39", "1E-600", "1E600", "1D309", "1D512", "1" /* followed by 400 zeros below */}) {
     std::string t = text;
     if (t == "1") t += std::string(400, '0');  // no letter, beyond the double range
     EXPECT_EQ(ErrorOf([&] { NumberFromText(t); }), 6) << "text \"" << t.substr(0, 20) << "\"";
@@ -127,11 +127,12 @@ TEST_F(ConvertTest, ScanNumberLengthKindAndStatus) {
   // Expected values: independent reference: the scanner's rules applied by hand to each text
   // (length consumed, kind, status).
   const Case cases[] = {
-      {"12abc", S::kOk, 'I', 2},     {"1.5E+3x", S::kOk, 'E', 6}, {"7%", S::kOk, 'I', 2},
-      {"2.5!", S::kOk, 'E', 4},      {"2#", S::kOk, 'D', 2},      {"4.25", S::kOk, 'S', 4},
-      {"1.2345678", S::kOk, 'R', 9}, {"&H1F,", S::kOk, 'I', 4},   {"3d2", S::kOk, 'D', 3},
-      {"- 5", S::kNotANumber, 'I', 0}, {" 5", S::kNotANumber, 'I', 0},
-      {"1E-600", S::kExponentOutOfRange, 'E', 6},
+      {"12abc", S::kOk, 'I', 2},      {"1.5E+3x", S::kOk, 'E', 6},
+      {"7%", S::kOk, 'I', 2},         {"2.5!", S::kOk, 'E', 4},
+      {"2#", S::kOk, 'D', 2},         {"4.25", S::kOk, 'S', 4},
+      {"1.2345678", S::kOk, 'R', 9},  {"&H1F,", S::kOk, 'I', 4},
+      {"3d2", S::kOk, 'D', 3},        {"- 5", S::kNotANumber, 'I', 0},
+      {" 5", S::kNotANumber, 'I', 0}, {"1E-600", S::kExponentOutOfRange, 'E', 6},
   };
   for (const auto& c : cases) {
     const NumberScan scan = ScanNumber(c.text);
@@ -147,8 +148,7 @@ TEST_F(ConvertTest, ScanTruncatesSignificandAndScalesStepwise) {
   // 2^65 - 1 needs 65 bits; the bit below the 64th is dropped, not rounded.
   EXPECT_EQ(ScanNumber("36893488147419103231").value, 0x1.fffffffffffffffep64L);
   // The same digits as a fraction: the truncated significand times 10^-20.
-  EXPECT_EQ(ScanNumber(".36893488147419103231").value,
-            (0x1.fffffffffffffffep64L * 1e-16L) * 1e-4L);
+  EXPECT_EQ(ScanNumber(".36893488147419103231").value, (0x1.fffffffffffffffep64L * 1e-16L) * 1e-4L);
   // 10^300: the selected table entries 10^256, 10^32, 10^8, 10^4 in turn.
   EXPECT_EQ(ScanNumber("1D300").value, ((1e256L * 1e32L) * 1e8L) * 1e4L);
   // More than 28 digits: the excess integer digits only raise the exponent,

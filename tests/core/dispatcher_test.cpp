@@ -66,8 +66,7 @@ class DispatcherTest : public ::testing::Test {
     g_output_path = dir_.File("out.txt");
     g_fault_line = 0;
     g_later_event_ran = false;
-    for (const char* button : {"BUTTON1", "BUTTON3", "BUTTON4"})
-      form_.Add(button, PushButton());
+    for (const char* button : {"BUTTON1", "BUTTON3", "BUTTON4"}) form_.Add(button, PushButton());
   }
   void TearDown() override {
     try {
@@ -93,8 +92,8 @@ TEST_F(DispatcherTest, DivisionByZeroIsReportedAndEndsTheProgram) {
   ASSERT_EQ(platform_.messages.size(), 1u);
   const testing::ShownMessage& shown = platform_.messages[0];
   EXPECT_EQ(shown.caption, "quorvel.EXE");
-  EXPECT_EQ(shown.text,
-            "\r\ndispatcher_test.cpp [" + std::to_string(g_fault_line) + "行]:エラー[11]\nDivision by zero");
+  EXPECT_EQ(shown.text, "\r\ndispatcher_test.cpp [" + std::to_string(g_fault_line) +
+                            "行]:エラー[11]\nDivision by zero");
   EXPECT_EQ(shown.icon, MessageIcon::kWarning);
   EXPECT_TRUE(shown.help_button);
 

@@ -165,15 +165,15 @@ TEST_F(EphemerisMath, DirectionConventions) {
   // Expected values: independent reference: spherical astronomy by hand for latitude 35 degrees
   // (meridian altitude 90 - 35 + declination, rising and setting at the east and west points).
   const SkyCase cases[] = {
-      {0, 0, O::kZenithSouth, 0, 55},        // on the meridian, south of the zenith
+      {0, 0, O::kZenithSouth, 0, 55},  // on the meridian, south of the zenith
       {0, 0, O::kZenithNormal, 180, 55},
-      {-90, 0, O::kZenithSouth, 90, 0},      // rising: east point
+      {-90, 0, O::kZenithSouth, 90, 0},  // rising: east point
       {-90, 0, O::kZenithNormal, -90, 0},
-      {90, 0, O::kZenithSouth, -90, 0},      // setting: west point
+      {90, 0, O::kZenithSouth, -90, 0},  // setting: west point
       {90, 0, O::kZenithNormal, 90, 0},
       {180, 80, O::kZenithSouth, 180, 35 - 10},  // below the pole: north
       {180, 80, O::kZenithNormal, 0, 35 - 10},
-      {0, 60, O::kZenithSouth, 180, 65},         // on the meridian north of the zenith
+      {0, 60, O::kZenithSouth, 180, 65},  // on the meridian north of the zenith
       {0, 60, O::kZenithNormal, 0, 65},
   };
   const float latitude = Rad(35);
@@ -187,8 +187,8 @@ TEST_F(EphemerisMath, DirectionConventions) {
     const Vector3 w = TransformToFrame(e, theta, latitude, observer, 0, c.option);
     const Direction d = DirectionAndElevation(w, c.option);
     char label[96];
-    std::snprintf(label, sizeof label, "H=%g dec=%g option=%d", c.hour_angle_deg,
-                  c.declination_deg, static_cast<int>(c.option));
+    std::snprintf(label, sizeof label, "H=%g dec=%g option=%d", c.hour_angle_deg, c.declination_deg,
+                  static_cast<int>(c.option));
     // Compared on the circle: north may come out as +180 or just above -180.
     const double turn = std::remainder(d.angle - c.angle, 360.0);
     EXPECT_NEAR(turn, 0, 0.001) << label << " angle " << d.angle;
@@ -248,8 +248,8 @@ TEST_F(EphemerisMath, ParallaxLowersNearBodies) {
 TEST_F(EphemerisMath, FixedStarObserverHasNoParallax) {
   const Observer none;  // a fixed star's observer: radius and offset 0
   const Vector3 e{0.3f, -0.5f, 0.812404f};
-  for (CoordinateOption option :
-       {CoordinateOption::kEquatorial, CoordinateOption::kZenithNormal, CoordinateOption::kZenithSouth}) {
+  for (CoordinateOption option : {CoordinateOption::kEquatorial, CoordinateOption::kZenithNormal,
+                                  CoordinateOption::kZenithSouth}) {
     const Vector3 off = TransformToFrame(e, 4.5f, Rad(35), none, 0, option);
     const Vector3 on = TransformToFrame(e, 4.5f, Rad(35), none, 1, option);
     EXPECT_EQ(off.x, on.x);
@@ -262,8 +262,8 @@ TEST_F(EphemerisMath, FixedStarObserverHasNoParallax) {
 
 TabulatedPosition Place(double ra_hours, double dec_deg, float distance) {
   const float pi = Shared().pi;
-  return {Store(static_cast<Wide>(ra_hours) * W(pi) / 12), Store(static_cast<Wide>(dec_deg) * W(pi) / 180),
-          distance};
+  return {Store(static_cast<Wide>(ra_hours) * W(pi) / 12),
+          Store(static_cast<Wide>(dec_deg) * W(pi) / 180), distance};
 }
 
 TEST_F(EphemerisMath, CubicPassesThroughTheTabulatedDates) {
@@ -319,8 +319,9 @@ TEST_F(EphemerisMath, LongitudeContinuityAcross180) {
     const Coefficients t = PrepareCoefficients(p, TargetKind::kMoon);
     // Values -179, -179.5, -182, -185 at p = -1, 0, 1, 2.
     const double pi = Shared().pi;
-    const double next = (t.coefficient[0][0] + t.coefficient[1][0] + t.coefficient[2][0] +
-                         t.coefficient[3][0]) / pi * 180;
+    const double next =
+        (t.coefficient[0][0] + t.coefficient[1][0] + t.coefficient[2][0] + t.coefficient[3][0]) / pi *
+        180;
     EXPECT_NEAR(next, -182, 0.01) << "the Next Date moved to -182";
   }
 }

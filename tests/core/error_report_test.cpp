@@ -47,8 +47,8 @@ TEST(ReportLine, Format) {
 }
 
 TEST(ErrorMessages, EveryNumberThatCanOccurHasAText) {
-  for (int number : {5, 6, 7, 9, 11, 13, 15, 27, 28, 50, 51, 52, 54, 55, 57, 58, 59, 60, 61, 63, 64,
-                     66, 67, 71, 72, 73, 75, 89}) {
+  for (int number : {5,  6,  7,  9,  11, 13, 15, 27, 28, 50, 51, 52, 54, 55,
+                     57, 58, 59, 60, 61, 63, 64, 66, 67, 71, 72, 73, 75, 89}) {
     std::optional<std::string> text = ErrorMessageText(number);
     ASSERT_TRUE(text.has_value()) << "error " << number;
     EXPECT_FALSE(text->empty()) << "error " << number;
@@ -143,15 +143,24 @@ TEST(SystemErrors, ErrnoToSystemCode) {
   // Expected values: the fixed translation of system failures (errno) into the system's codes,
   // entry by entry.
   const Case cases[] = {
-      {ENOENT, SystemCall::kOpen, false, 2},  {ENOENT, SystemCall::kOpen, true, 3},
-      {ENOTDIR, SystemCall::kOpen, false, 3}, {EACCES, SystemCall::kOpen, false, 5},
-      {EPERM, SystemCall::kOpen, false, 5},   {EISDIR, SystemCall::kOpen, false, 5},
-      {EEXIST, SystemCall::kOpen, false, 80}, {ENOSPC, SystemCall::kWrite, false, 112},
-      {EDQUOT, SystemCall::kWrite, false, 112}, {EMFILE, SystemCall::kOpen, false, 4},
-      {ENFILE, SystemCall::kOpen, false, 4},  {ENOMEM, SystemCall::kOpen, false, 8},
-      {ENAMETOOLONG, SystemCall::kOpen, false, 111}, {EINVAL, SystemCall::kOpen, false, 87},
-      {EROFS, SystemCall::kOpen, false, 19},  {EBUSY, SystemCall::kOpen, false, 32},
-      {ETXTBSY, SystemCall::kOpen, false, 32}, {EIO, SystemCall::kWrite, false, 29},
+      {ENOENT, SystemCall::kOpen, false, 2},
+      {ENOENT, SystemCall::kOpen, true, 3},
+      {ENOTDIR, SystemCall::kOpen, false, 3},
+      {EACCES, SystemCall::kOpen, false, 5},
+      {EPERM, SystemCall::kOpen, false, 5},
+      {EISDIR, SystemCall::kOpen, false, 5},
+      {EEXIST, SystemCall::kOpen, false, 80},
+      {ENOSPC, SystemCall::kWrite, false, 112},
+      {EDQUOT, SystemCall::kWrite, false, 112},
+      {EMFILE, SystemCall::kOpen, false, 4},
+      {ENFILE, SystemCall::kOpen, false, 4},
+      {ENOMEM, SystemCall::kOpen, false, 8},
+      {ENAMETOOLONG, SystemCall::kOpen, false, 111},
+      {EINVAL, SystemCall::kOpen, false, 87},
+      {EROFS, SystemCall::kOpen, false, 19},
+      {EBUSY, SystemCall::kOpen, false, 32},
+      {ETXTBSY, SystemCall::kOpen, false, 32},
+      {EIO, SystemCall::kWrite, false, 29},
       {EIO, SystemCall::kRead, false, 30},
       {EHOSTDOWN, SystemCall::kOpen, false, 0x20000000u | EHOSTDOWN},
   };
@@ -165,14 +174,15 @@ TEST(SystemErrors, SystemCodeToRuntimeError) {
   // Expected values: the fixed translation of the system's codes into run-time error numbers, every
   // entry.
   const std::pair<std::uint32_t, int> table[] = {
-      {1, 5},     {2, 63},   {3, 63},   {4, 66},   {5, 75},   {8, 7},    {11, 71},  {12, 75},
-      {14, 7},    {15, 72},  {16, 72},  {17, 72},  {18, 67},  {19, 73},  {20, 60},  {21, 72},
-      {26, 71},   {27, 71},  {28, 60},  {29, 67},  {30, 54},  {32, 75},  {33, 75},  {34, 60},
-      {39, 67},   {50, 28},  {65, 55},  {80, 64},  {87, 5},   {108, 59}, {110, 63}, {111, 61},
-      {112, 67},  {113, 66}, {123, 55}, {183, 64}, {267, 55}, {1155, 55},
-      {0, 27},    {6, 27},   {999, 27}, {0x20000000u | 112, 27},
+      {1, 5},    {2, 63},   {3, 63},    {4, 66},   {5, 75},   {8, 7},    {11, 71},
+      {12, 75},  {14, 7},   {15, 72},   {16, 72},  {17, 72},  {18, 67},  {19, 73},
+      {20, 60},  {21, 72},  {26, 71},   {27, 71},  {28, 60},  {29, 67},  {30, 54},
+      {32, 75},  {33, 75},  {34, 60},   {39, 67},  {50, 28},  {65, 55},  {80, 64},
+      {87, 5},   {108, 59}, {110, 63},  {111, 61}, {112, 67}, {113, 66}, {123, 55},
+      {183, 64}, {267, 55}, {1155, 55}, {0, 27},   {6, 27},   {999, 27}, {0x20000000u | 112, 27},
   };
-  for (auto [code, number] : table) EXPECT_EQ(RuntimeErrorFromSystemCode(code), number) << "code " << code;
+  for (auto [code, number] : table)
+    EXPECT_EQ(RuntimeErrorFromSystemCode(code), number) << "code " << code;
 }
 
 TEST_F(ErrorRecordTest, TranslationRecordsTheSystemCode) {

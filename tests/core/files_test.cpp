@@ -88,7 +88,7 @@ TEST_F(FilesTest, ColumnAndZones) {
   struct Case {
     const char* text;
     Ending ending;
-    int column;       // after the write
+    int column;         // after the write
     const char* bytes;  // what the write adds
   };
   // Expected values: independent reference: print zones of 14 columns and tab stops every 8
@@ -96,11 +96,11 @@ TEST_F(FilesTest, ColumnAndZones) {
   const Case cases[] = {
       {"ab", Ending::kZone, 14, "ab            "},
       {"", Ending::kZone, 28, "              "},  // at a zone edge: a whole zone
-      {"a\tb", Ending::kNone, 33, "a\tb"},         // 29, the tab to 32, then 33
+      {"a\tb", Ending::kNone, 33, "a\tb"},        // 29, the tab to 32, then 33
       {"x", Ending::kLineEnd, 0, "x\r\n"},
       {"abcdefghijklm", Ending::kZone, 14, "abcdefghijklm "},
-      {"a\rbc", Ending::kNone, 2, "a\rbc"},         // CR resets the column
-      {"\n", Ending::kNone, 2, "\n"},               // LF leaves it
+      {"a\rbc", Ending::kNone, 2, "a\rbc"},  // CR resets the column
+      {"\n", Ending::kNone, 2, "\n"},        // LF leaves it
       {"\t", Ending::kNone, 8, "\t"},
   };
   std::string path = dir_.File("zones.txt");
@@ -283,9 +283,7 @@ std::vector<std::string> RunReads(const std::string& path, const std::string& op
           ReadLine(1, text);
           out.push_back("L:" + text);
           break;
-        case 'A':
-          out.push_back("A" + std::to_string(AtEnd(1)));
-          break;
+        case 'A': out.push_back("A" + std::to_string(AtEnd(1))); break;
       }
     }
   } catch (const RuntimeError& error) {
@@ -329,8 +327,8 @@ TEST_F(FilesTest, FieldAndLineReading) {
       {"abc\r\n", "N", {"E58"}},
       {"\r\n5\r\n", "N", {"E58"}},  // an empty line is an empty number field
       {"\"12\"\r\n", "N", {"E58"}},
-      {"1E39\r\n", "N", {"E58"}},      // beyond the single range
-      {"1E600\r\n", "N", {"E58"}},     // exponent out of range
+      {"1E39\r\n", "N", {"E58"}},   // beyond the single range
+      {"1E600\r\n", "N", {"E58"}},  // exponent out of range
       {"-3.4028235E38,3.4028235E38", "NN", {Describe(-FLT_MAX), Describe(FLT_MAX)}},
       // Rounded once from the extended scan: just above the halfway point
       // between 1 and the next single (a double would land on the tie and
@@ -365,7 +363,11 @@ TEST_F(FilesTest, FieldAndLineReading) {
       {"5\x1A", "NA", {"5", "A-1"}},
       {"x\r\n\x1A", "LAN", {"L:x", "A-1", "E54"}},
       {"abc\x1A", "T", {"T:abc"}},
-      {"a\x1A" "b", "T", {"T:a\x1A" "b"}},
+      {"a\x1A"
+       "b",
+       "T",
+       {"T:a\x1A"
+        "b"}},
       {"ab\x1A", "L", {"L:ab"}},
       // Past the end.
       {"", "AL", {"A-1", "E54"}},
@@ -423,7 +425,8 @@ TEST_F(FilesTest, SizeIsTakenAtOpen) {
 TEST_F(FilesTest, RandomFilesNeverCrashTheReader) {
   std::mt19937 random(20240611u);
   // Bytes weighted towards the ones the reader treats specially.
-  const std::string special = std::string("\r\n,:\" \x1A") + std::string(1, '\0') + "0123456789.+-eEdD&HO";
+  const std::string special =
+      std::string("\r\n,:\" \x1A") + std::string(1, '\0') + "0123456789.+-eEdD&HO";
   std::string path = dir_.File("fuzz.txt");
   int errors = 0, values = 0;
   for (int round = 0; round < 3000; ++round) {
@@ -435,9 +438,7 @@ TEST_F(FilesTest, RandomFilesNeverCrashTheReader) {
                                   : special[random() % special.size()]);
     }
     if (random() % 4 == 0) content.push_back('\x1A');
-    {
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    }
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << content; }
     SCOPED_TRACE(::testing::Message() << "round " << round << " content \"" << Visible(content) << "\"");
     OpenForInput(path, 1);
     try {
@@ -453,12 +454,8 @@ TEST_F(FilesTest, RandomFilesNeverCrashTheReader) {
             ReadFields(1, {&text, &number, &text2});
             EXPECT_TRUE(std::isfinite(number));
             break;
-          case 2:
-            ReadFields(1, {&text});
-            break;
-          case 3:
-            ReadLine(1, text);
-            break;
+          case 2: ReadFields(1, {&text}); break;
+          case 3: ReadLine(1, text); break;
           case 4: {
             int end = AtEnd(1);
             EXPECT_TRUE(end == 0 || end == -1);

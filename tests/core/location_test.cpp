@@ -112,16 +112,16 @@ class LocationTest : public ::testing::Test {
 
   std::map<std::string, std::string> Boxes() const {
     std::map<std::string, std::string> texts;
-    for (const char* name : {"EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT28", "EDIT30", "EDIT31"})
+    for (const char* name :
+         {"EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT28", "EDIT30", "EDIT31"})
       texts[name] = form.Text(name);
     return texts;
   }
 
   // The boxes after loading the worked example, with the altitude given.
   static std::map<std::string, std::string> ExampleBoxes(const std::string& altitude) {
-    return {{"EDIT23", "+139"}, {"EDIT24", "46.0"},
-            {"EDIT25", "+35"},  {"EDIT26", "40.8"},
-            {"EDIT27", altitude}, {"EDIT28", "Roof terrace, north-west corner"},
+    return {{"EDIT23", "+139"}, {"EDIT24", "46.0"},   {"EDIT25", "+35"},
+            {"EDIT26", "40.8"}, {"EDIT27", altitude}, {"EDIT28", "Roof terrace, north-west corner"},
             {"EDIT30", "+9"},   {"EDIT31", "00"}};
   }
 
@@ -237,7 +237,10 @@ TEST_F(LocationTest, MalformedFilesEndInTheirErrors) {
   // from the loader's rules.
   const std::vector<Case> cases = {
       {"ends after line 11", {kExampleLines.begin(), kExampleLines.begin() + 11}, 54, after_comment},
-      {"ends after line 5", {kExampleLines.begin(), kExampleLines.begin() + 5}, 54, [&] {
+      {"ends after line 5",
+       {kExampleLines.begin(), kExampleLines.begin() + 5},
+       54,
+       [&] {
          auto b = after_zone;
          b["EDIT30"] = before.at("EDIT30");
          b["EDIT31"] = before.at("EDIT31");

@@ -60,7 +60,8 @@ TEST(ReadingOutputFiles, EveryFieldForm) {
   };
   // clang-format on
   auto same = [](const Field& a, const Field& b) {
-    return a.kind == b.kind && a.overflowed == b.overflowed && std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
+    return a.kind == b.kind && a.overflowed == b.overflowed &&
+           std::abs(a.value - b.value) <= 1e-9 * std::abs(b.value);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -90,8 +91,9 @@ TEST(ReadingOutputFiles, HeaderPlaceWithOverflowedMinutes) {
     SCOPED_TRACE(c.header);
     OutputFile file;
     ReadError error;
-    ASSERT_TRUE(ParseOutputFile(std::string(c.header) + "\r\n#\r\nDec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n\x1a",
-                               file, error))
+    ASSERT_TRUE(ParseOutputFile(
+        std::string(c.header) + "\r\n#\r\nDec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n\x1a",
+        file, error))
         << error.line << ": " << error.reason;
     EXPECT_NEAR(file.latitude, c.latitude, 1e-12);
     EXPECT_NEAR(file.longitude, c.longitude, 1e-12);
@@ -103,7 +105,9 @@ TEST(ReadingOutputFiles, HeaderPlaceWithOverflowedMinutes) {
 
 // Local stamps on one continuous axis: minutes from midnight of the first date.
 TEST(ReadingOutputFiles, TimeAxisAcrossMidnightMonthAndYearEnd) {
-  auto tail = [](const char* stamp) { return std::string(stamp) + ":Drct  +0.00deg,Elev+10.00deg,Cot 5.67"; };
+  auto tail = [](const char* stamp) {
+    return std::string(stamp) + ":Drct  +0.00deg,Elev+10.00deg,Cot 5.67";
+  };
   struct Case {
     std::vector<const char*> stamps;
     std::vector<double> minutes;
@@ -148,12 +152,15 @@ TEST(ReadingOutputFiles, BadFilesNameTheirLine) {
       {"Dec/31\r\n", 1, "header"},
       {"#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n\x1a", 2, "no comment line"},
       {kHeader + "\x1a", 3, "no data lines"},
-      {File({good, "Dec/31, 9h10m:Drct -45.12deg,Elev+12.34deg,Cot 4.5"}).substr(0, kHeader.size() + good.size() + 30), 4,
-       "no line end"},
+      {File({good, "Dec/31, 9h10m:Drct -45.12deg,Elev+12.34deg,Cot 4.5"})
+           .substr(0, kHeader.size() + good.size() + 30),
+       4, "no line end"},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diamx"}), 4, "the diameter"},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot-+.--"}), 4, "the cotangent"},
-      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Refr--.----"}), 4, "the refraction"},
-      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi"}), 4, "\"km\" or \"AU\""},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Refr--.----"}), 4,
+       "the refraction"},
+      {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi"}), 4,
+       "\"km\" or \"AU\""},
       {File({good, "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Diam1.0rad"}), 4, "\"ars\""},
       {File({good, "Dec/31,10h 0m:Drct -45.1.2deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
       {File({good, "Dec/31,10h 0m:Drct%45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the direction angle"},
@@ -203,15 +210,17 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
     Frame frame;
     double direction, azimuth;
   } cases[] = {
-      {Frame::kSouth, 0, 180},   {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
-      {Frame::kSouth, -90, 270}, {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
-      {Frame::kNormal, 90, 270}, {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
+      {Frame::kSouth, 0, 180},           {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
+      {Frame::kSouth, -90, 270},         {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
+      {Frame::kNormal, 90, 270},         {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
       {Frame::kNormal, -148.55, 148.55},  // the morning Sun in the south-east
   };
-  for (const Case& c : cases) EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
+  for (const Case& c : cases)
+    EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
   EXPECT_NEAR(RightAscensionHours(-165), 13, 1e-12);
   EXPECT_NEAR(RightAscensionHours(162.5), 10.8333333333, 1e-9);
-  for (const char* name : {"south", "normal", "equatorial"}) EXPECT_EQ(FrameName(*FrameFromName(name)), name);
+  for (const char* name : {"south", "normal", "equatorial"})
+    EXPECT_EQ(FrameName(*FrameFromName(name)), name);
   EXPECT_FALSE(FrameFromName("South"));
 }
 

@@ -59,14 +59,17 @@ const char* const kTestRunLine19h = "Dec/31,19h 0m:Drct +68.40deg,Elev +1.72deg,
 // 12h30m -5 383000; Date 2008 Dec 31, h = 1, step 60, zone +9 00, longitude
 // +135, latitude +35, altitude 0, radius 1737, "Equatorial", parallax off,
 // diameter in degrees.  The line at t = 0 and the line at p = 0.5 (21 h).
-const char* const kMoonLineT0 = "Dec/31, 9h 0m:Drct+162.50deg,Elev +5.00deg,Cot11.43,Diam0.522deg,Dist381000km";
-const char* const kMoonLine21h = "Dec/31,21h 0m:Drct+168.75deg,Elev +2.50deg,Cot22.90,Diam0.522deg,Dist381500km";
+const char* const kMoonLineT0 =
+    "Dec/31, 9h 0m:Drct+162.50deg,Elev +5.00deg,Cot11.43,Diam0.522deg,Dist381000km";
+const char* const kMoonLine21h =
+    "Dec/31,21h 0m:Drct+168.75deg,Elev +2.50deg,Cot22.90,Diam0.522deg,Dist381500km";
 
 // The Sun in "Zenithal(Normal)": 18h38.5m -23 8' 0.98331; 18h42.9m -23 4'
 // 0.98330; 18h47.3m -23 0' 0.98330; 18h51.7m -22 55' 0.98330; Date 2008
 // Dec 31, h = 1, step 60, zone +9 00, longitude +135, latitude +35, altitude
 // 0, radius 696000, parallax on, refraction off, diameter in arc minutes.
-const char* const kSunLine10h = "Dec/31,10h 0m:Drct-148.55deg,Elev+24.94deg,Cot 2.15,Diam32.53arm,Dist  0.98AU";
+const char* const kSunLine10h =
+    "Dec/31,10h 0m:Drct-148.55deg,Elev+24.94deg,Cot 2.15,Diam32.53arm,Dist  0.98AU";
 const char* const kSunDirection14h = "Dec/31,14h 0m:Drct+150.27deg";
 
 // ---------------------------------------------------------------------------
@@ -246,7 +249,7 @@ TEST_F(OutputRun, SignedPairValue) {
     double value;
   };
   // Expected values: independent reference: degrees + minutes / 60 with the sign rule, by hand.
-  const Case cases[] = {{"-35", "30", -35.5}, {"-0", "30", -0.5}, {"35", "-30", 34.5},
+  const Case cases[] = {{"-35", "30", -35.5},  {"-0", "30", -0.5},   {"35", "-30", 34.5},
                         {" -35", "30", -34.5}, {"+35", "00.00", 35}, {"", "", 0}};
   for (const Case& c : cases) {
     Set("EDIT25", c.degrees);
@@ -425,10 +428,12 @@ TEST_F(OutputRun, GroupsByOptionAndTarget) {
     const std::string rest = line.substr(line.find("Cot") + 3 + 5);
     std::string skeleton;
     for (char ch : rest) {
-      const bool number = (ch >= '0' && ch <= '9') || ch == ' ' || ch == '.' || ch == '-' ||
-                          ch == '+' || ch == '%';
-      if (!number) skeleton += ch;
-      else if (skeleton.empty() || skeleton.back() != '#') skeleton += '#';
+      const bool number =
+          (ch >= '0' && ch <= '9') || ch == ' ' || ch == '.' || ch == '-' || ch == '+' || ch == '%';
+      if (!number)
+        skeleton += ch;
+      else if (skeleton.empty() || skeleton.back() != '#')
+        skeleton += '#';
     }
     // A refraction group ends in "arm" or in the placeholder: cut to ",Refr".
     const std::size_t refr = skeleton.find(",Refr");
@@ -454,7 +459,9 @@ TEST_F(OutputRun, AllThreeDiameterUnits) {
 
 // ---- numeric faults: a run-time error, the lines written before stay ----
 
-int RunAndCatch(Form& form) { return testing::ErrorOf([&] { BUTTON3_ON(form); }); }
+int RunAndCatch(Form& form) {
+  return testing::ErrorOf([&] { BUTTON3_ON(form); });
+}
 
 TEST_F(OutputRun, ZeroDistanceFailsBeforeTheFileIsCreated) {
   Example(testing::kMoonExample);
@@ -657,7 +664,7 @@ TEST_F(OutputRecord, CotangentRules) {
     const char* field;
   };
   // Expected values: worked examples of the cotangent field (placeholders, 0.575 gives 99.64).
-  const Case cases[] = {{-0.3f, "--.--"}, {0.0f, "++.++"}, {0.5f, "++.++"}, {0.575f, "99.64"},
+  const Case cases[] = {{-0.3f, "--.--"}, {0.0f, "++.++"},   {0.5f, "++.++"},  {0.575f, "99.64"},
                         {60.0f, " 0.58"}, {60.01f, "**.**"}, {89.0f, "**.**"}, {45.0f, " 1.00"}};
   for (const Case& c : cases) {
     fs::remove(path_);
@@ -758,7 +765,8 @@ TEST_F(OutputFileChoice, CancelKeepsTheBox) {
 }
 
 TEST_F(OutputFileChoice, LongPathIsWrittenWhole) {
-  const std::string path = "/" + std::string(200, 'd') + "/table";  // over the typing limit, no extension
+  const std::string path =
+      "/" + std::string(200, 'd') + "/table";  // over the typing limit, no extension
   platform_.dialog_answers.push_back(path);
   BUTTON4_ON(form_);
   EXPECT_EQ(form_.Text("EDIT29"), path);

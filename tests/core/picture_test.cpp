@@ -187,7 +187,7 @@ TEST_F(PictureTest, FieldKindsAndLiteralText) {
       {".##", 0, ".00"},  // zero needs no "0" where there is no integer position
       {".##", 1.5, "% 1.5"},
       {"+.##", 0.5, "% .5"},
-      {"##.#.", 1.25, " 1.25"},  // a second point is one more position after it
+      {"##.#.", 1.25, " 1.25"},     // a second point is one more position after it
       {"x=##.#!", 2.25, "x= 2.3"},  // stops before the text field that follows
       {"Lat _# ##", 7, "Lat #  7"},
       {"a\tb##", 3, "a       b 3"},
@@ -265,9 +265,9 @@ TEST_F(PictureFileTest, WritesFieldsAsOnePieceEach) {
   WritePictureSingle(12.34f, Ending::kNone);
   ReleasePicture();
   WriteText(7, "abc", Ending::kNone);
-  SetPicture(7, "\t##|");  // the tab counts from the file's column
+  SetPicture(7, "\t##|");                          // the tab counts from the file's column
   WritePictureWide(W(0.5f) * 600, Ending::kNone);  // does not fit: "%" form
-  WritePictureWide(7, Ending::kNone);             // the picture starts again
+  WritePictureWide(7, Ending::kNone);              // the picture starts again
   ReleasePicture();
   SetPicture(7, "x=##");
   WritePictureWide(5, Ending::kLineEnd);

@@ -71,8 +71,8 @@ TEST_F(SpeedInvariantsTest, OneFieldPictureWritesMatchTheGeneralLayout) {
   }
   // Expected values: this model's own general picture layout (the plain path), computed here for
   // each value.
-  const double values[] = {0, 5.05, -0.04, 123.456, -1234.5, 83.84, 0.1, 9.995, 1e-7, 123456789,
-                           -0.0, 99.995, 3.19};
+  const double values[] = {0,     5.05, -0.04,     123.456, -1234.5, 83.84, 0.1,
+                           9.995, 1e-7, 123456789, -0.0,    99.995,  3.19};
   const std::string path = Path("pictures.txt");
   OpenForOutput(path, 1);
   std::string expected;
@@ -222,10 +222,11 @@ bool SameBits(Wide x, Wide y) {
 TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
   // Expected values: independent reference: the C library's truncl and floorl in the same rounding
   // mode.
-  const Wide values[] = {0.3L,  -0.3L, 0.5L,  -0.5L,  0.7L,    -0.7L,   1,        -1,
-                         1.5L,  -1.5L, 2.5L,  -2.5L,  12.0L,   11.999L, -11.999L, 1e9L,
-                         2147483646.5L, -2147483647.5L, 0x1p62L - 0.5L, -0x1p62L + 0.5L,
-                         0x1p62L, 0x1p63L + 2, -0x1p64L, 1e30L, -0.0L};
+  const Wide values[] = {
+      0.3L,        -0.3L,    0.5L,          -0.5L,          0.7L,           -0.7L,           1,
+      -1,          1.5L,     -1.5L,         2.5L,           -2.5L,          12.0L,           11.999L,
+      -11.999L,    1e9L,     2147483646.5L, -2147483647.5L, 0x1p62L - 0.5L, -0x1p62L + 0.5L, 0x1p62L,
+      0x1p63L + 2, -0x1p64L, 1e30L,         -0.0L};
   const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
   for (int mode : modes) {
     for (Wide v : values) {
@@ -252,8 +253,8 @@ TEST_F(SpeedInvariantsTest, WholePartsMatchTheLibraryInEveryRoundingMode) {
   std::uniform_real_distribution<double> base(-50, 50);
   std::uniform_real_distribution<double> power(-40, 40);
   // Expected values: the plain sequence of the power function with truncl, bit for bit.
-  std::vector<std::pair<Wide, Wide>> cases = {{1, -3}, {1, 3}, {2, -0.5L}, {0.5L, 70000}, {10, 4000},
-                                              {-2, 3}, {-2, 2}, {3, 1e-30L}};
+  std::vector<std::pair<Wide, Wide>> cases = {{1, -3},    {1, 3},  {2, -0.5L}, {0.5L, 70000},
+                                              {10, 4000}, {-2, 3}, {-2, 2},    {3, 1e-30L}};
   for (int k = 0; k < 5000; ++k) {
     cases.push_back({base(random), std::round(power(random))});
     cases.push_back({std::fabs(base(random)), power(random)});

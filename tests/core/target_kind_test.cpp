@@ -52,10 +52,10 @@ std::vector<std::string> ExpectedSequence(bool on, const char* unit, const char*
                                           const char* radius) {
   const std::string verb = on ? "enable " : "disable ";
   std::vector<std::string> ops;
-  for (const char* c : {"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53", "TEXT1",
-                        "TEXT3", "TEXT4", "TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11", "TEXT12",
-                        "TEXT17", "TEXT18", "TEXT19", "TEXT20", "TEXT21", "TEXT22", "TEXT23",
-                        "TEXT24", "TEXT25", "TEXT26", "TEXT27"})
+  for (const char* c :
+       {"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53", "TEXT1",  "TEXT3",  "TEXT4",
+        "TEXT7",   "TEXT8",   "TEXT9",  "TEXT10", "TEXT11", "TEXT12", "TEXT17", "TEXT18", "TEXT19",
+        "TEXT20",  "TEXT21",  "TEXT22", "TEXT23", "TEXT24", "TEXT25", "TEXT26", "TEXT27"})
     ops.push_back(verb + c);
   if (unit)
     for (const char* c : {"TEXT12", "TEXT17", "TEXT22", "TEXT27"})
@@ -65,8 +65,7 @@ std::vector<std::string> ExpectedSequence(bool on, const char* unit, const char*
   ops.push_back(verb + "EDIT34");
   if (radius) ops.push_back(std::string("text EDIT34=") + radius);
   for (const char* c : {"EDIT1", "EDIT2", "EDIT3", "EDIT4", "EDIT5", "EDIT10", "EDIT11", "EDIT12",
-                        "EDIT13", "EDIT14", "EDIT15", "EDIT16", "EDIT17", "EDIT18", "EDIT19",
-                        "EDIT20"})
+                        "EDIT13", "EDIT14", "EDIT15", "EDIT16", "EDIT17", "EDIT18", "EDIT19", "EDIT20"})
     ops.push_back(verb + c);
   return ops;
 }
@@ -135,9 +134,9 @@ TEST_F(TargetKindTest, FixedStarKeepsTypedValuesAndTheDateRowInUse) {
   EXPECT_EQ(form.Text("TEXT12"), "AU");
   EXPECT_EQ(form.Text("EDIT21"), "1");
   EXPECT_FALSE(form.IsEnabled("EDIT21"));
-  for (const char* used : {"EDIT6", "EDIT7", "EDIT8", "EDIT9", "TEXT13", "TEXT14", "TEXT15",
-                           "TEXT16", "TEXT2", "TEXT5", "TEXT6", "EDIT32", "COMBO1", "EDIT33",
-                           "RADIO1", "BUTTON3", "BUTTON4", "BUTTON5", "EDIT29"})
+  for (const char* used :
+       {"EDIT6", "EDIT7", "EDIT8", "EDIT9", "TEXT13", "TEXT14", "TEXT15", "TEXT16", "TEXT2", "TEXT5",
+        "TEXT6", "EDIT32", "COMBO1", "EDIT33", "RADIO1", "BUTTON3", "BUTTON4", "BUTTON5", "EDIT29"})
     EXPECT_TRUE(form.IsEnabled(used)) << used;
   // Only EDIT21's text changed: its change event is the one queued.
   ASSERT_EQ(queue.size(), 1u);

@@ -54,7 +54,9 @@ struct Reply {
   std::function<void(QWidget*)> action;  // kAct: the test's own typing and clicking
 
   static Reply Wait() { return {}; }
-  static Reply Path(QString full_path) { return {Kind::kPath, std::move(full_path), Qt::Key_unknown, {}}; }
+  static Reply Path(QString full_path) {
+    return {Kind::kPath, std::move(full_path), Qt::Key_unknown, {}};
+  }
   static Reply Cancel() { return {Kind::kCancel, {}, Qt::Key_Escape, {}}; }
   static Reply Key(Qt::Key key) { return {Kind::kKey, {}, key, {}}; }
   static Reply Act(std::function<void(QWidget*)> action) {
@@ -137,7 +139,8 @@ class DialogAnswer : public QObject {
 
   bool Listed(QFileDialog* dialog) const {
     auto it = watched_.find(dialog);
-    return it != watched_.end() && it->second.contains(QDir::cleanPath(dialog->directory().absolutePath()));
+    return it != watched_.end() &&
+           it->second.contains(QDir::cleanPath(dialog->directory().absolutePath()));
   }
 
   bool Ready(QWidget* modal) const {

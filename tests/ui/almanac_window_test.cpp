@@ -54,13 +54,14 @@ const std::vector<ProcedureEntry>& ProceduresAndProbes() {
       n.push_back("EDIT34");
       return n;
     }();
-    const EventProcedure probes[] = {RecordChange<1>,  RecordChange<2>,  RecordChange<3>,  RecordChange<4>,
-                                     RecordChange<5>,  RecordChange<6>,  RecordChange<7>,  RecordChange<8>,
-                                     RecordChange<9>,  RecordChange<10>, RecordChange<11>, RecordChange<12>,
-                                     RecordChange<13>, RecordChange<14>, RecordChange<15>, RecordChange<16>,
-                                     RecordChange<17>, RecordChange<18>, RecordChange<19>, RecordChange<20>,
-                                     RecordChange<34>};
-    for (std::size_t i = 0; i < names.size(); ++i) t.push_back({names[i].c_str(), EventKind::kChange, probes[i]});
+    const EventProcedure probes[] = {
+        RecordChange<1>,  RecordChange<2>,  RecordChange<3>,  RecordChange<4>,  RecordChange<5>,
+        RecordChange<6>,  RecordChange<7>,  RecordChange<8>,  RecordChange<9>,  RecordChange<10>,
+        RecordChange<11>, RecordChange<12>, RecordChange<13>, RecordChange<14>, RecordChange<15>,
+        RecordChange<16>, RecordChange<17>, RecordChange<18>, RecordChange<19>, RecordChange<20>,
+        RecordChange<34>};
+    for (std::size_t i = 0; i < names.size(); ++i)
+      t.push_back({names[i].c_str(), EventKind::kChange, probes[i]});
     return t;
   }();
   return table;
@@ -190,8 +191,8 @@ class AlmanacWindowTest : public QObject {
 
     const std::string batch_file = (dir_.path() / "batch.txt").string();
     const std::string actions = (dir_.path() / "fill.actions").string();
-    std::ofstream(actions) << "click RADIO7\nEDIT32 = 2027\nCOMBO2 = 60\nfill jupiter\nEDIT29 = " << batch_file
-                           << "\nclick BUTTON3\n";
+    std::ofstream(actions) << "click RADIO7\nEDIT32 = 2027\nCOMBO2 = 60\nfill jupiter\nEDIT29 = "
+                           << batch_file << "\nclick BUTTON3\n";
     std::ostringstream out, err;
     QCOMPARE(BatchMain({actions}, out, err), kBatchOk);
     QCOMPARE(testing::ReadFile(batch_file), written);

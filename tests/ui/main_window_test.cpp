@@ -45,7 +45,9 @@ void ProbeInterval(Form& form) {
 void ProbeMonth(Form& form) { g_events.push_back("COMBO1_CHANGE " + form.Text("COMBO1")); }
 void ProbeStep(Form& form) { g_events.push_back("COMBO2_CHANGE " + form.Text("COMBO2")); }
 void ProbeNextDate(Form&) { g_events.push_back("BUTTON1_ON"); }
-void ProbeCheck(Form& form) { g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1")))); }
+void ProbeCheck(Form& form) {
+  g_events.push_back("CHECK1_ON " + std::to_string(int(form.State("CHECK1"))));
+}
 
 void FailsWithDivisionByZero(Form&) { Fail(11); }
 
@@ -68,7 +70,8 @@ const std::vector<ProcedureEntry>& ProbeTable() {
 // message box, Esc on a dialog) and remembers it, so that an unexpected
 // dialog fails the test instead of hanging it.
 testing::Reply Dismiss(QWidget* modal) {
-  return qobject_cast<QMessageBox*>(modal) ? testing::Reply::Key(Qt::Key_Return) : testing::Reply::Cancel();
+  return qobject_cast<QMessageBox*>(modal) ? testing::Reply::Key(Qt::Key_Return)
+                                           : testing::Reply::Cancel();
 }
 
 QString Name(QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
@@ -107,8 +110,8 @@ class MainWindowTest : public QObject {
     return chain;
   }
   QStringList DataBlock() {
-    QStringList names{"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53", "TEXT1",
-                      "TEXT3",   "TEXT4",   "TEXT7",  "EDIT21", "EDIT34"};
+    QStringList names{"BUTTON1", "BUTTON2", "TEXT28", "TEXT29", "TEXT52", "TEXT53",
+                      "TEXT1",   "TEXT3",   "TEXT4",  "TEXT7",  "EDIT21", "EDIT34"};
     for (int n = 8; n <= 12; ++n) names << QString("TEXT%1").arg(n);
     for (int n = 17; n <= 27; ++n) names << QString("TEXT%1").arg(n);
     for (int n = 1; n <= 20; ++n)
@@ -140,8 +143,8 @@ class MainWindowTest : public QObject {
   void theGuardFailsOnAModalDialogInsteadOfHanging() {
     window->platform().ShowMessage("quorvel.EXE", "\r\nm.cpp [745行]:エラー[11]", MessageIcon::kWarning,
                                    true);
-    window->platform().ShowMessage("ALERT", "The file with same name exists.",
-                                   MessageIcon::kExclamation, false);
+    window->platform().ShowMessage("ALERT", "The file with same name exists.", MessageIcon::kExclamation,
+                                   false);
     QCOMPARE(guard->seen().size(), 2);
     QCOMPARE(guard->seen()[0].title, QString("quorvel.EXE"));
     QCOMPARE(guard->seen()[0].text, QString("\r\nm.cpp [745行]:エラー[11]"));
@@ -188,8 +191,8 @@ class MainWindowTest : public QObject {
       const QString what = QString("%1 at %2 dpi").arg(control.name).arg(window->logicalDpiX());
       QCOMPARE(w->parentWidget(), window.get());
       QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(what));
-      const QRect expected(qRound(control.left * px), qRound(control.top * px), qRound(control.width * px),
-                           qRound(control.height * px));
+      const QRect expected(qRound(control.left * px), qRound(control.top * px),
+                           qRound(control.width * px), qRound(control.height * px));
       if (control.kind == ControlKind::kDropDownList) {
         QCOMPARE(w->geometry().topLeft(), expected.topLeft());
         QCOMPARE(w->width(), expected.width());
@@ -254,9 +257,9 @@ class MainWindowTest : public QObject {
   }
 
   void tabRunsInOrderOverEachRadioButtonAndSkipsLabelsAndDisabledControls() {
-    QCOMPARE(TabChain("COMBO1", 11), QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4",
-                                                   "RADIO5", "RADIO6", "RADIO8", "RADIO9",
-                                                   "RADIO10", "EDIT1"}));
+    QCOMPARE(TabChain("COMBO1", 11),
+             QStringList({"RADIO1", "RADIO2", "RADIO3", "RADIO7", "RADIO4", "RADIO5", "RADIO6", "RADIO8",
+                          "RADIO9", "RADIO10", "EDIT1"}));
     // The whole chain: every control that is no label, in Order, then round again.
     QStringList expected;
     for (const ControlEntry* control : MainFormControlsInOrder())
@@ -283,15 +286,28 @@ class MainWindowTest : public QObject {
     // by hand to the keys.
     const Case cases[] = {
         // digits only: letters and signs refused
-        {"EDIT1", "a-1x2", "12"}, {"EDIT6", "-5", "5"}, {"EDIT11", "+7", "7"}, {"EDIT16", "e3", "3"},
-        {"EDIT21", "-1", "1"}, {"EDIT31", "x30", "30"}, {"EDIT33", "-2", "2"},
+        {"EDIT1", "a-1x2", "12"},
+        {"EDIT6", "-5", "5"},
+        {"EDIT11", "+7", "7"},
+        {"EDIT16", "e3", "3"},
+        {"EDIT21", "-1", "1"},
+        {"EDIT31", "x30", "30"},
+        {"EDIT33", "-2", "2"},
         // a sign is accepted
-        {"EDIT3", "-12", "-12"}, {"EDIT8", "+05", "+05"}, {"EDIT13", "-1", "-1"},
-        {"EDIT18", "-89", "-89"}, {"EDIT30", "-10", "-10"}, {"EDIT23", "-135", "-135"},
+        {"EDIT3", "-12", "-12"},
+        {"EDIT8", "+05", "+05"},
+        {"EDIT13", "-1", "-1"},
+        {"EDIT18", "-89", "-89"},
+        {"EDIT30", "-10", "-10"},
+        {"EDIT23", "-135", "-135"},
         // limits
-        {"EDIT32", "123456", "12345"}, {"EDIT33", "123", "12"}, {"EDIT3", "-1234", "-12"},
-        {"EDIT34", "1234567890", "12345678"}, {"EDIT27", "12345678", "1234567"},
-        {"EDIT25", QString(40, '7'), QString(40, '7')}, {"EDIT29", QString(130, 'f'), QString(128, 'f')},
+        {"EDIT32", "123456", "12345"},
+        {"EDIT33", "123", "12"},
+        {"EDIT3", "-1234", "-12"},
+        {"EDIT34", "1234567890", "12345678"},
+        {"EDIT27", "12345678", "1234567"},
+        {"EDIT25", QString(40, '7'), QString(40, '7')},
+        {"EDIT29", QString(130, 'f'), QString(128, 'f')},
         {"EDIT28", QString(70, 'c'), QString(64, 'c')},
     };
     for (const Case& c : cases) {
@@ -451,7 +467,8 @@ class MainWindowTest : public QObject {
     refraction->setFocus();
     QTest::keyClick(refraction, Qt::Key_Space);
     QTest::keyClick(refraction, Qt::Key_Return);
-    QCOMPARE(g_events, (std::vector<std::string>{"BUTTON1_ON", "BUTTON1_ON", "CHECK1_ON 0", "CHECK1_ON 1"}));
+    QCOMPARE(g_events,
+             (std::vector<std::string>{"BUTTON1_ON", "BUTTON1_ON", "CHECK1_ON 0", "CHECK1_ON 1"}));
   }
 
   // Every label's text is drawn whole and clear of the other controls: in its
@@ -481,9 +498,9 @@ class MainWindowTest : public QObject {
     const testing::DialogAnswer::Seen report = guard->seen().front();
     guard->ClearSeen();  // expected
     QCOMPARE(report.title, QString("quorvel.EXE"));
-    QVERIFY2(report.text.startsWith("\r\nmain_window_test.cpp [") &&
-                 report.text.contains("行]:エラー[11]"),
-             qPrintable(report.text));
+    QVERIFY2(
+        report.text.startsWith("\r\nmain_window_test.cpp [") && report.text.contains("行]:エラー[11]"),
+        qPrintable(report.text));
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.buttons, QMessageBox::Ok | QMessageBox::Help);
     QVERIFY(doomed.ended());
@@ -515,7 +532,8 @@ class MainWindowTest : public QObject {
       QVERIFY2(spacing >= -0.75, qPrintable(what));
       QVERIFY2(width <= drawn.width(), qPrintable(what));
       const QRect text_area(drawn.left(), drawn.top(), qCeil(width), drawn.height());
-      const QRect beyond(box.right() + 1, box.top(), std::max(0, drawn.right() - box.right()), box.height());
+      const QRect beyond(box.right() + 1, box.top(), std::max(0, drawn.right() - box.right()),
+                         box.height());
       for (std::size_t j = 0; j < boxes.size(); ++j) {
         if (j == i) continue;
         QWidget* other = window->Control(MainFormControls()[j].name);

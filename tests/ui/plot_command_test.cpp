@@ -78,9 +78,10 @@ class PlotCommandTest : public QObject {
   void exitCodes() {
     QFile bad(dir_.filePath("bad.txt"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n"
-              "Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n"
-              "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi\r\n\x1a");
+    bad.write(
+        "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n"
+        "Dec/31, 9h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56\r\n"
+        "Dec/31,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56,Dist12mi\r\n\x1a");
     bad.close();
     struct Case {
       QStringList arguments;

@@ -116,7 +116,7 @@ const std::vector<ProcedureEntry>& Table() {
 // The Qt platform, with the dialogs' answers and the report noted.
 class RecordingPlatform : public Platform {
  public:
-  std::string report;                // text of the error report, once shown
+  std::string report;  // text of the error report, once shown
 
   std::string OpenFileDialog(const FileDialogOptions& options) override {
     g_last.answers.push_back(qt_.OpenFileDialog(options));
@@ -244,7 +244,8 @@ class RandomInputTest : public QObject {
         << "0,0\r\n0,0\r\n0,0\r\nX,9e9,-1e30\r\n-,-\r\n1e30,-7\r\n";
 
     testing::DialogAnswer answerer([this](QWidget* modal) { return RandomAnswer(modal); });
-    answerer.BeforeEachAnswer(testing::LeaveFaultFlags);  // as the toolkit's own arithmetic in a dialog may
+    answerer.BeforeEachAnswer(
+        testing::LeaveFaultFlags);  // as the toolkit's own arithmetic in a dialog may
 
     int actions = 0, windows = 0, ends = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -273,8 +274,10 @@ class RandomInputTest : public QObject {
       }
     }
     fs::current_path(old_cwd);
-    qInfo("%d actions in %d windows, %d dialogs and message boxes answered, %d ends through the error report",
-          actions, windows, answerer.answered(), ends);
+    qInfo(
+        "%d actions in %d windows, %d dialogs and message boxes answered, %d ends through the error "
+        "report",
+        actions, windows, answerer.answered(), ends);
     QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     QVERIFY(actions > 0);
   }

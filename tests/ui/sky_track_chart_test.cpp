@@ -80,13 +80,16 @@ class SkyTrackChartTest : public QObject {
       const double R = layout.sky_radius;
       QVERIFY(R > 150);
       for (const Line& line : lines) {
-        const double az = (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
+        const double az =
+            (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
         const double r = R * (90 - line.altitude) / 90;
         // North up, east on the left: x = cx - r sin(az), y = cy - r cos(az).
         const QPointF expected(c.x() - r * std::sin(az), c.y() - r * std::cos(az));
         const bool shown = line.altitude >= 0;
-        QVERIFY2(ColourNear(image, expected, kHourMarkColour) == shown,
-                 qPrintable(QString("%1 in frame %2 at %3").arg(line.text).arg(int(frame)).arg(Where(expected))));
+        QVERIFY2(
+            ColourNear(image, expected, kHourMarkColour) == shown,
+            qPrintable(
+                QString("%1 in frame %2 at %3").arg(line.text).arg(int(frame)).arg(Where(expected))));
       }
       // The zenith line is at the centre; the south point ("Zenithal(South=0deg)"
       // direction 0 at altitude 30) straight below it.
@@ -104,8 +107,8 @@ class SkyTrackChartTest : public QObject {
       const int minutes = 18 * 60 + i * 10;
       const double elevation = i <= 12 ? -5 + i : 7 - (i - 12) * 1.5;  // back down after 20h
       char line[120];
-      std::snprintf(line, sizeof line, "Dec/31,%2dh%2dm:Drct +90.00deg,Elev%+6.2fdeg,Cot 1.00", minutes / 60,
-                    minutes % 60, elevation);
+      std::snprintf(line, sizeof line, "Dec/31,%2dh%2dm:Drct +90.00deg,Elev%+6.2fdeg,Cot 1.00",
+                    minutes / 60, minutes % 60, elevation);
       lines.push_back(line);
     }
     const OutputFile file = Parse(lines);
@@ -124,7 +127,8 @@ class SkyTrackChartTest : public QObject {
       return QPointF(plot.left() + (minutes - t0) / (t1 - t0) * plot.width(),
                      plot.top() + (90 - elevation) / 180 * plot.height());
     };
-    QVERIFY2(ColourNear(image, pixel(18 * 60 + 50, 0), kRiseColour), qPrintable(Where(pixel(18 * 60 + 50, 0))));
+    QVERIFY2(ColourNear(image, pixel(18 * 60 + 50, 0), kRiseColour),
+             qPrintable(Where(pixel(18 * 60 + 50, 0))));
     QVERIFY2(ColourNear(image, pixel(set, 0), kSetColour), qPrintable(Where(pixel(set, 0))));
     // Not at the line before or after the rise (10 minutes either side).
     QVERIFY(!ColourNear(image, pixel(18 * 60 + 35, 0), kRiseColour));
@@ -160,7 +164,8 @@ class SkyTrackChartTest : public QObject {
         const QStringList points = xml.attributes().value("points").toString().simplified().split(' ');
         if (points.size() >= 4) ++track_lines;
         const QStringList xy = points.value(0).split(',');
-        if (xy.size() == 2 && std::hypot(xy[0].toDouble() - first.x(), xy[1].toDouble() - first.y()) < 0.5)
+        if (xy.size() == 2 &&
+            std::hypot(xy[0].toDouble() - first.x(), xy[1].toDouble() - first.y()) < 0.5)
           starts_at_first = true;
       }
     }

@@ -136,7 +136,7 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
 
     QTest::mouseClick(form_->Control("RADIO5"), Qt::LeftButton);  // "Zenithal(Normal)"
-    Output("star.txt");  // exists: only the alert
+    Output("star.txt");                                           // exists: only the alert
     QCOMPARE(platform_.messages.size(), std::size_t{1});
     QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
     Output("star-normal.txt");
@@ -190,13 +190,15 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(svg.readAll().contains("</svg>"));
     // Cancelled: nothing written.
-    const int files = int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size());
+    const int files =
+        int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size());
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       window->ChooseSaveFile();
       QCOMPARE(AnsweredTitle(cancel), QString("Save Picture"));
     }
-    QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()), files);
+    QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()),
+             files);
   }
 
   // With no run yet the menu asks for a file; the user then picks the option.
@@ -227,7 +229,8 @@ class SkyTrackWindowTest : public QObject {
 
     // A file that cannot be read: its line and reason, no picture.
     const std::string bad = (dir_.path() / "bad.txt").string();
-    std::ofstream(bad, std::ios::binary) << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
+    std::ofstream(bad, std::ios::binary)
+        << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
     QVERIFY(!window->ShowFile(QString::fromStdString(bad), plot::Frame::kSouth));
     QVERIFY(window->status()->text().startsWith(QString::fromStdString(bad) + ":3: "));
     QVERIFY(!window->has_picture());

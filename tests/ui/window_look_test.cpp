@@ -35,9 +35,11 @@ QPalette DarkDesktopPalette() {
     dark.setColor(group, QPalette::Button, face);
     dark.setColor(group, QPalette::Base, box);
     dark.setColor(group, QPalette::AlternateBase, face);
-    dark.setColor(group, QPalette::WindowText, group == QPalette::Disabled ? QColor(127, 127, 127) : text);
+    dark.setColor(group, QPalette::WindowText,
+                  group == QPalette::Disabled ? QColor(127, 127, 127) : text);
     dark.setColor(group, QPalette::Text, group == QPalette::Disabled ? QColor(127, 127, 127) : text);
-    dark.setColor(group, QPalette::ButtonText, group == QPalette::Disabled ? QColor(127, 127, 127) : text);
+    dark.setColor(group, QPalette::ButtonText,
+                  group == QPalette::Disabled ? QColor(127, 127, 127) : text);
     dark.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
     dark.setColor(group, QPalette::HighlightedText, Qt::black);
     dark.setColor(group, QPalette::ToolTipBase, face);
@@ -68,8 +70,10 @@ class WindowLookTest : public QObject {
     QTest::newRow("scale 2, panel on top") << table << QRect(0, 24, 960, 516) << QPoint(212, 108);
     QTest::newRow("800 x 600") << table << QRect(0, 0, 800, 600) << QPoint(186, 168);
     QTest::newRow("dock on the left") << table << QRect(300, 0, 1620, 1080) << QPoint(300, 293);
-    QTest::newRow("second screen to the right") << table << QRect(1920, 0, 1280, 1024) << QPoint(1920, 293);
-    QTest::newRow("above the area") << QRect(212, -50, 614, 432) << QRect(0, 0, 1920, 1080) << QPoint(212, 0);
+    QTest::newRow("second screen to the right")
+        << table << QRect(1920, 0, 1280, 1024) << QPoint(1920, 293);
+    QTest::newRow("above the area") << QRect(212, -50, 614, 432) << QRect(0, 0, 1920, 1080)
+                                    << QPoint(212, 0);
     // Larger than the area: the top-left corner (the title bar) stays on it.
     QTest::newRow("larger than the area") << table << QRect(0, 30, 600, 400) << QPoint(0, 30);
     QTest::newRow("wider only") << table << QRect(10, 0, 600, 1000) << QPoint(10, 293);
@@ -90,8 +94,11 @@ class WindowLookTest : public QObject {
     const QRect frame(window.pos(), QSize(qRound(settings.width * window.logicalDpiX() / 100.0),
                                           qRound(settings.height * window.logicalDpiY() / 100.0)));
     QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                       .arg(frame.x()).arg(frame.y()).arg(frame.width())
-                                                       .arg(frame.height()).arg(available.width())
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.width())
                                                        .arg(available.height())));
     const QPoint table(qRound(settings.left * window.logicalDpiX() / 100.0),
                        qRound(settings.top * window.logicalDpiY() / 100.0));
@@ -125,7 +132,8 @@ class WindowLookTest : public QObject {
         std::vector<Pair> pairs;
         const QPalette* colours = &widget->palette();
         if (qobject_cast<QLineEdit*>(widget)) {
-          pairs = {{QPalette::Text, QPalette::Base}, {QPalette::HighlightedText, QPalette::Highlight},
+          pairs = {{QPalette::Text, QPalette::Base},
+                   {QPalette::HighlightedText, QPalette::Highlight},
                    {QPalette::PlaceholderText, QPalette::Base}};
         } else if (qobject_cast<QPushButton*>(widget)) {
           pairs = {{QPalette::ButtonText, QPalette::Button}};
@@ -150,7 +158,8 @@ class WindowLookTest : public QObject {
         }
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
           for (const Pair& pair : pairs) {
-            const double ratio = ContrastRatio(colours->color(group, pair.text), colours->color(group, pair.ground));
+            const double ratio =
+                ContrastRatio(colours->color(group, pair.text), colours->color(group, pair.ground));
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 group %2 role %3 on %4: %5:1")
                                                   .arg(control.name)
                                                   .arg(int(group))
