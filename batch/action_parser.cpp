@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "almanac/star_catalogue.h"
+#include "batch/place_actions.h"
 #include "form/control_table.h"
 #include "form/typing_rule.h"
 #include "runtime/words.h"
@@ -151,6 +152,7 @@ std::string ParseFill(std::string_view rest, Action& action) {
 
 // One non-blank, non-comment line; an empty string on success, else the reason.
 std::string ParseLine(std::string_view line, Action& action) {
+  if (std::optional<std::string> why = ParsePlaceAction(line, action)) return *why;
   if (line.substr(0, 4) == "fill" && (line.size() == 4 || IsBlank(line[4])))
     return ParseFill(line.substr(4), action);
   auto is_click = [&] { return line.substr(0, 5) == "click" && (line.size() == 5 || IsBlank(line[5])); };

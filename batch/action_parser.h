@@ -22,6 +22,8 @@
 //                           motions in mas/yr (PMRA times cos dec): the Date's
 //                           right ascension and declination (Fixed Star).
 //                           The boxes are typed as a user types them.
+//   place Munich            the place of view from the gazetteer, and
+//   zone Europe/Berlin      the time zone alone (batch/place_actions.h).
 //   # comment               comments and blank lines are skipped.
 //
 // Blanks around names, "=" and values are dropped; a value (or answer) enclosed
@@ -50,6 +52,8 @@ enum class ActionKind {
   kChoose,  // drop-down list = item text
   kClick,   // click control [dialog answer]
   kFill,    // fill [planet | star NAME | star RA DEC [PMRA PMDEC]]
+  kPlace,   // place NAME[, REGION]: value is the name (batch/place_actions.h)
+  kZone,    // zone IANA-NAME: value is the zone
 };
 
 struct Action {

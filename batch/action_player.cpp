@@ -6,10 +6,12 @@
 #include <ostream>
 #include <system_error>
 
+#include "batch/place_actions.h"
 #include "form/control_table.h"
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
+#include "procedures/form_file.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/files.h"
@@ -157,6 +159,8 @@ void Dump(const MemoryForm& form, std::ostream& out) {
 // why a user could not do it (a disabled control), else nothing.
 std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
                                  BatchPlatform& platform, std::string& note) {
+  if (action.kind == ActionKind::kPlace || action.kind == ActionKind::kZone)
+    return ApplyPlaceAction(action, form, note);
   if (action.kind == ActionKind::kFill) {
     FillBody body = action.fill;
     if (action.fill_by_kind) {
@@ -190,7 +194,9 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
         if (c.items[i] == action.value) form.SetSelectedIndex(action.control, static_cast<int>(i));
       queue.Post(action.control, EventKind::kChange);
       break;
-    case ActionKind::kFill: break;
+    case ActionKind::kFill:
+    case ActionKind::kPlace:
+    case ActionKind::kZone: break;
     case ActionKind::kClick:
       if (c.kind == ControlKind::kRadioButton) {
         for (const ControlEntry* member : RadioGroupOf(action.control))
@@ -216,6 +222,7 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
   MemoryForm form(platform, &queue);
   AddMainFormControls(form);
   Dispatcher dispatcher(queue, MainFormProcedures());
+  KeepLastForm(dispatcher);  // a run-time error leaves last-form.actions, as in the window
 
   int code = kBatchOk;
   try {

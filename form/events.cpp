@@ -45,10 +45,17 @@ void Dispatcher::RunPending(Form& form) {
     // The toolkit's own arithmetic must not leak a flag into the procedure.
     ClearFaults();
     try {
+      if (before_procedure_) before_procedure_(form);
       procedure(form);
     } catch (const RuntimeError& error) {
       ended_ = true;
       queue_.Clear();
+      if (before_report_) {
+        try {
+          before_report_();
+        } catch (...) {  // the report comes first: nothing of the hook may stop it
+        }
+      }
       ReportRuntimeError(form, error);
     }
   }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,11 +70,21 @@ class Dispatcher {
 
   bool ended() const { return ended_; }
 
+  // `before_procedure` sees the form as each event procedure begins;
+  // `before_report` runs when a run-time error has ended one, before its
+  // report (the form of the failing procedure is kept and saved so).
+  void SetHooks(std::function<void(const Form&)> before_procedure, std::function<void()> before_report) {
+    before_procedure_ = std::move(before_procedure);
+    before_report_ = std::move(before_report);
+  }
+
  private:
   EventQueue& queue_;
   const std::vector<ProcedureEntry>& table_;
   bool running_ = false;
   bool ended_ = false;
+  std::function<void(const Form&)> before_procedure_;
+  std::function<void()> before_report_;
 };
 
 // The report of a run-time error: record, message box captioned

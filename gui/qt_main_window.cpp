@@ -21,6 +21,7 @@
 #include "gui/qt_typing_rule.h"
 #include "gui/qt_window_look.h"
 #include "gui/qt_window_placement.h"
+#include "procedures/form_file.h"
 #include "runtime/numeric.h"
 
 // The icon lives in a static library: its resources must be registered by hand.
@@ -67,6 +68,8 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
   InitResources();
   Build();
   DescribeControls(*this);
+  // A run-time error leaves the form of its procedure as last-form.actions.
+  KeepLastForm(dispatcher_);
 }
 
 QtMainWindow::~QtMainWindow() = default;

@@ -9,6 +9,8 @@
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_form_menu.h"
+#include "gui/qt_place_menu.h"
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
@@ -43,7 +45,9 @@ void AddHelpMenu(QMenuBar* bar, QWidget* parent) {
 QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   auto* bar = new QMenuBar(parent);
   bar->setObjectName("MENUBAR");
+  AddFileMenu(bar, form);  // gui/qt_form_menu.cpp
   AddAlmanacMenu(bar, form);
+  AddPlaceMenu(bar, form);  // gui/qt_place_menu.cpp
   AddViewMenu(bar, parent);
   AddHelpMenu(bar, parent);
   return bar;
@@ -72,7 +76,9 @@ QString AboutText() {
              "version 3 of the License, or (at your option) any later version "
              "(GPL-3.0-or-later). It is distributed WITHOUT ANY WARRANTY.\n"
              "Swiss Ephemeris is used under the GNU Affero General Public License, version 3 "
-             "(AGPL-3.0); ERFA under its BSD 3-clause licence; Qt under the LGPL-3.0.")
+             "(AGPL-3.0); ERFA under its BSD 3-clause licence; Qt under the LGPL-3.0.\n\n"
+             "Places: GeoNames (https://www.geonames.org/), CC BY 4.0, through libgeonames; "
+             "time zones: the IANA time-zone database, through the date/tz library.")
       .arg(QUORVEL_VERSION, qVersion(), QString::fromStdString(almanac::SwissEphemerisVersion()),
            almanac::EphemerisDataFolder(), QString::fromStdString(almanac::ErfaVersion()));
 }

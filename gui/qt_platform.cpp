@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "gui/qt_text.h"
+#include "procedures/form_file.h"
 #include "runtime/numeric.h"
 
 // Every service that enters the toolkit keeps the program's floating-point
@@ -68,7 +69,13 @@ void QtPlatform::ShowMessage(std::string_view caption, std::string_view text, Me
           &box, box.windowTitle(),
           QStringLiteral("quorvel met a run-time error and ends when this message is closed.\n"
                          "The record of the error is kept in ") +
-              QString::fromStdString(ErrorRecordPath()) + ".");
+              QString::fromStdString(ErrorRecordPath()) + "." +
+              (LastFormSaved()
+                   ? QStringLiteral("\nThe form as it stood when the failing action began is saved "
+                                    "in ") +
+                         QString::fromStdString(LastFormPath()) +
+                         QStringLiteral("; File > Open Form... brings it back after a restart.")
+                   : QString()));
     });
   }
   box.setDefaultButton(QMessageBox::Ok);

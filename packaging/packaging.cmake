@@ -89,8 +89,9 @@ if(QUORVEL_GUI)
   # error report is written in Japanese (IPA Gothic has its characters).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-ipafont-gothic")
 endif()
-# The built-in almanac reads the ephemeris files of swe-basic-data at run time.
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS} swe-basic-data)
+# The built-in almanac reads the ephemeris files of swe-basic-data at run time,
+# the time zones of the place fill the zoneinfo files of tzdata.
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS} swe-basic-data tzdata)
 # Before packaging: the tools that compute the library dependencies are there,
 # and the staged programs lose their .comment and .note sections.
 # After: the package's Depends names the libraries the programs link, or the

@@ -7,23 +7,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "places/degrees_text.h"  // DegreesMinutesFromField, the conversion INILOAD uses
 
 namespace qv {
 
 class Form;
-
-// A longitude or latitude as the form's degrees and arcminutes boxes show it.
-struct DegreesMinutesText {
-  std::string degrees;  // "+139", "-73", "-0": sign and whole degrees
-  std::string minutes;  // "46.0", "59.1", ".599": arcminutes, cut to 4 characters
-};
-
-// Converts a field holding decimal degrees so that the sign rule (degrees +
-// minutes/60, minutes negated when the degrees text starts with "-") gives the
-// value back within the precision of the 4-character cut.  A text that is not
-// a number reads as 0 and gives "+0" and "0".
-DegreesMinutesText DegreesMinutesFromField(std::string_view field);
 
 // Reads the location file `path` as file number 1 and fills EDIT23/EDIT24
 // (longitude), EDIT25/EDIT26 (latitude), EDIT30/EDIT31 (time zone), EDIT28

@@ -15,11 +15,12 @@ declare -A may_include=(
   [astro]="runtime"
   [almanac]="astro runtime"
   [form]="runtime"
-  [procedures]="form astro almanac runtime"
-  [batch]="procedures form almanac runtime"
+  [places]="runtime"
+  [procedures]="form astro almanac places runtime"
+  [batch]="procedures form almanac places runtime"
   [track]="runtime"
   [plot]="track procedures runtime"
-  [gui]="plot track procedures form astro almanac runtime"
+  [gui]="batch plot track procedures form astro almanac places runtime"
 )
 # Files that may include Qt headers: the window, and the sky track drawing with
 # quorvel-plot's main (track/, the reader they draw from, stays plain C++).
