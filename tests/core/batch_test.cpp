@@ -13,6 +13,7 @@
 
 #include "batch/batch_session.h"
 #include "tests/support/example_form.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/test_support.h"
 #include "runtime/error_report.h"
 
@@ -23,11 +24,7 @@ namespace fs = std::filesystem;
 
 using testing::ReadFile;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::BatchOutcome;
 
 // A fresh working folder (the current one while the test runs) with its own
 // XDG_CONFIG_HOME; both are put back afterwards.
@@ -35,16 +32,7 @@ class Batch : public ::testing::Test {
  protected:
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
   Outcome Run(const std::string& actions, bool dump = false) {
-    std::ofstream(dir_.path() / "actions.txt", std::ios::binary) << actions;
-    std::vector<std::string> arguments;
-    if (dump) arguments.push_back("--dump");
-    arguments.push_back("actions.txt");
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = BatchMain(arguments, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return testing::RunBatchActions(actions, dump);
   }
 
   // The --dump listing as NAME -> the rest of its line.

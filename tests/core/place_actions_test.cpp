@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/batch_session.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/test_support.h"
 
 namespace qv {
@@ -19,30 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using Outcome = testing::BatchOutcome;
 
 class PlaceActions : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_cwd_); }
-
   Outcome Run(const std::string& actions, bool dump = false) {
-    std::ofstream("actions.txt", std::ios::binary) << actions;
-    std::vector<std::string> arguments;
-    if (dump) arguments.push_back("--dump");
-    arguments.push_back("actions.txt");
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = BatchMain(arguments, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return testing::RunBatchActions(actions, dump);
   }
 
   // The place-of-view boxes of a --dump listing: NAME -> text.
@@ -62,7 +45,7 @@ class PlaceActions : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-place-actions"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
-  fs::path old_cwd_;
+  testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
 const char* kJuly = "EDIT32 = 2024\nCOMBO1 = Jul\nEDIT33 = 15\n";
