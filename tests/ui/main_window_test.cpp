@@ -318,6 +318,26 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // The limit counts characters, not UTF-16 units: a character beyond the
+  // Basic Multilingual Plane counts once.  Control characters are refused,
+  // also in a paste.  (The clipboard may be unavailable offscreen: skipped then.)
+  void typingCountsCharactersAndRefusesControlCharacters() {
+    const QString moon = QString::fromUtf8("\xF0\x9F\x8C\x99");  // U+1F319, two UTF-16 units
+    QApplication::clipboard()->setText(moon.repeated(70));
+    if (QApplication::clipboard()->text() != moon.repeated(70)) QSKIP("no clipboard here");
+    auto* comment = W<QLineEdit>("EDIT28");
+    comment->setFocus();
+    comment->clear();
+    comment->paste();
+    QCOMPARE(comment->text(), moon.repeated(64));  // the box takes 64 characters
+    comment->clear();
+    QApplication::clipboard()->setText("a\tb");
+    comment->paste();
+    QCOMPARE(comment->text(), QString());
+    QTest::keyClicks(comment, "ab");
+    QCOMPARE(comment->text(), QString("ab"));
+  }
+
   void aTextSetByTheProgramIsNeitherCutNorFiltered() {
     window->SetText("EDIT33", "12345");
     window->SetText("EDIT21", "ab");
