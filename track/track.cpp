@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace qv::plot {
 
@@ -82,27 +81,6 @@ std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame) {
          " of " + std::to_string(contrary + east_rise_west_set) + " lines in " +
          std::string(FrameCaption(frame)) + ": the file is of another option (--frame " + other +
          " or equatorial)";
-}
-
-std::vector<Crossing> HorizonCrossings(const std::vector<Sample>& samples) {
-  std::vector<Crossing> crossings;
-  for (std::size_t i = 1; i < samples.size(); ++i) {
-    const Sample& a = samples[i - 1];
-    const Sample& b = samples[i];
-    const bool above_a = a.elevation >= 0, above_b = b.elevation >= 0;
-    if (above_a == above_b) continue;
-    const double f = (0 - a.elevation) / (b.elevation - a.elevation);
-    crossings.push_back(Crossing{a.minutes + f * (b.minutes - a.minutes), above_b, i - 1});
-  }
-  return crossings;
-}
-
-std::string ClockText(double minutes) {
-  long m = std::lround(minutes);
-  m = ((m % 1440) + 1440) % 1440;
-  char text[16];
-  std::snprintf(text, sizeof text, "%ldh%02ldm", m / 60, m % 60);
-  return text;
 }
 
 }  // namespace qv::plot

@@ -51,19 +51,4 @@ std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame);
 // "Equatorial" (degrees in (-180, 180]: 13h is written -165).
 double RightAscensionHours(double direction);
 
-// A crossing of elevation 0 between two data lines, at the time found by
-// linear interpolation between them.
-struct Crossing {
-  double minutes = 0;      // on the file's local time axis
-  bool rise = false;       // from below the horizon to 0 or above; else a set
-  std::size_t before = 0;  // index of the sample before the crossing
-};
-
-// Every crossing, in time order.  An elevation of exactly 0 counts as above
-// the horizon.
-std::vector<Crossing> HorizonCrossings(const std::vector<Sample>& samples);
-
-// A time on the axis as a local clock time "7h02m" (rounded to the minute).
-std::string ClockText(double minutes);
-
 }  // namespace qv::plot

@@ -347,52 +347,5 @@ TEST(SkyTrack, FrameMismatch) {
   }
 }
 
-// Rise and set lie between the two data lines around them, where the
-// elevation changes sign, at the linearly interpolated time.
-TEST(SkyTrack, HorizonCrossingsAgreeWithTheLines) {
-  OutputFile file;
-  ReadError error;
-  ASSERT_TRUE(ParseOutputFile(File({"Dec/31,18h40m:Drct +90.00deg,Elev -1.00deg,Cot--.--",
-                                    "Dec/31,18h50m:Drct +89.00deg,Elev +3.00deg,Cot 19.08",
-                                    "Dec/31,23h50m:Drct  +0.00deg,Elev +2.00deg,Cot 28.64",
-                                    "Jan/ 1, 0h 0m:Drct -89.00deg,Elev -2.00deg,Cot--.--",
-                                    "Jan/ 1, 0h10m:Drct -89.00deg,Elev +0.00deg,Cot++.++"}),
-                              file, error));
-  const std::vector<Crossing> crossings = HorizonCrossings(file.samples);
-  ASSERT_EQ(crossings.size(), 3u);
-  EXPECT_TRUE(crossings[0].rise);
-  EXPECT_DOUBLE_EQ(crossings[0].minutes, 18 * 60 + 42.5);
-  EXPECT_FALSE(crossings[1].rise);
-  EXPECT_DOUBLE_EQ(crossings[1].minutes, 1435);  // 23h55m of the first day
-  EXPECT_EQ(ClockText(crossings[1].minutes), "23h55m");
-  EXPECT_TRUE(crossings[2].rise);  // an elevation of 0 is above the horizon
-  EXPECT_DOUBLE_EQ(crossings[2].minutes, 1450);
-  EXPECT_EQ(ClockText(crossings[2].minutes), "0h10m");
-
-  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
-  for (const char* name : {"fixed-star.txt", "sun.txt"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(ReadOutputFile(examples / name, file, error)) << error.reason;
-    const std::vector<Crossing> found = HorizonCrossings(file.samples);
-    ASSERT_EQ(found.size(), 2u);
-    for (const Crossing& c : found) {
-      const Sample& a = file.samples[c.before];
-      const Sample& b = file.samples[c.before + 1];
-      EXPECT_LE(a.minutes, c.minutes);
-      EXPECT_GE(b.minutes, c.minutes);
-      EXPECT_EQ(a.elevation < 0, c.rise);
-      EXPECT_EQ(b.elevation >= 0, c.rise);
-    }
-  }
-  // The fixed star rises between the lines stamped 18h and 19h (+1.72) and
-  // sets between 5h and 6h of the next day.
-  ASSERT_TRUE(ReadOutputFile(examples / "fixed-star.txt", file, error));
-  const std::vector<Crossing> star = HorizonCrossings(file.samples);
-  EXPECT_TRUE(star[0].rise);
-  EXPECT_EQ(StampText(file.samples[star[0].before]), "Dec/31,18h 0m");
-  EXPECT_FALSE(star[1].rise);
-  EXPECT_EQ(StampText(file.samples[star[1].before]), "Jan/ 1, 5h 0m");
-}
-
 }  // namespace
 }  // namespace qv::plot
