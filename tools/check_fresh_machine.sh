@@ -8,7 +8,8 @@
 #            first failure
 # --keep     leave the last root in place (its path is printed)
 # Each round prints its wall time, and on failure the last lines of its log; the whole
-# log is kept beside the root.  Inside the root proc, sys, dev/pts and a tmpfs /tmp are
+# log is kept beside the root.  Stopped (Ctrl+C, SIGTERM, SIGHUP), it stops the test
+# command in the root too and unmounts what it mounted.  Inside the root proc, sys, dev/pts and a tmpfs /tmp are
 # mounted for the run and unmounted again.  Downloaded .deb files are kept in a cache
 # shared by the rounds (/var/tmp/quorvel-fresh-cache): apt still installs each package
 # into each new root, so a missing install step still fails.
@@ -42,6 +43,7 @@ for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/source
 done
 
 mounted=()
+child=""  # the test command in the root: the leader of a session of its own
 unmount_all() {
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -49,7 +51,18 @@ unmount_all() {
   done
   mounted=()
 }
-trap unmount_all EXIT
+stop_all() {
+  if [[ -n "$child" ]]; then
+    kill -TERM -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+    child=""
+  fi
+  unmount_all
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 mount_in() {  # mount_in TARGET mount-arguments...
   local target=$1
   shift
@@ -82,10 +95,14 @@ for ((round = 1; round <= runs; round++)); do
   mount_in "$tree/var/cache/apt/archives" --bind "$cache"
 
   # No display, no standard input, a plain environment: as CI runs it.
+  # In a session of its own, so that a stopped check stops all of it.
   status=0
-  chroot "$tree" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+  setsid chroot "$tree" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c 'cd /root/quorvel && bash tools/setup.sh test' </dev/null >"$log" 2>&1 || status=$?
+    bash -c 'cd /root/quorvel && bash tools/setup.sh test' </dev/null >"$log" 2>&1 &
+  child=$!
+  wait "$child" || status=$?
+  child=""
   unmount_all
   seconds=$(($(date +%s) - started))
   printf 'round %d: %s in %dm%02ds (log: %s)\n' "$round" \
