@@ -43,7 +43,7 @@ for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/source
 done
 
 mounted=()
-child=""  # the test command in the root: the leader of a session of its own
+child=""  # what runs now (mmdebstrap, the test command): the leader of a session of its own
 unmount_all() {
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -63,6 +63,14 @@ trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
+run_child() {  # run_child COMMAND...: in a session of its own, its status returned
+  setsid "$@" &
+  child=$!
+  local status=0
+  wait "$child" || status=$?
+  child=""
+  return "$status"
+}
 mount_in() {  # mount_in TARGET mount-arguments...
   local target=$1
   shift
@@ -77,9 +85,9 @@ for ((round = 1; round <= runs; round++)); do
   log=$work/test.log
   echo "round $round of $runs: a clean Debian 12 root in $tree"
   started=$(date +%s)
-  mmdebstrap --variant=apt --include=ca-certificates,git \
+  run_child mmdebstrap --variant=apt --include=ca-certificates,git \
     --aptopt='Acquire::Check-Valid-Until "false"' --aptopt='Acquire::Check-Date "false"' \
-    bookworm "$tree" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+    bookworm "$tree" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 </dev/null || {
     echo "mmdebstrap failed:" >&2
     tail -n 30 "$work/mmdebstrap.log" >&2
     exit 1
@@ -95,14 +103,10 @@ for ((round = 1; round <= runs; round++)); do
   mount_in "$tree/var/cache/apt/archives" --bind "$cache"
 
   # No display, no standard input, a plain environment: as CI runs it.
-  # In a session of its own, so that a stopped check stops all of it.
   status=0
-  setsid chroot "$tree" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+  run_child chroot "$tree" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c 'cd /root/quorvel && bash tools/setup.sh test' </dev/null >"$log" 2>&1 &
-  child=$!
-  wait "$child" || status=$?
-  child=""
+    bash -c 'cd /root/quorvel && bash tools/setup.sh test' </dev/null >"$log" 2>&1 || status=$?
   unmount_all
   seconds=$(($(date +%s) - started))
   printf 'round %d: %s in %dm%02ds (log: %s)\n' "$round" \
