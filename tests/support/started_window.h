@@ -7,10 +7,14 @@
 //   QVERIFY(started_->WaitUntilActive());
 #pragma once
 
+#include <QLineEdit>
 #include <QTest>
+
+#include <string>
 
 #include "form/events.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_menu_bar.h"
 #include "procedures/startup.h"
 #include "tests/support/fake_platform.h"
 
@@ -26,5 +30,25 @@ struct StartedWindow {
   }
   [[nodiscard]] bool WaitUntilActive() { return QTest::qWaitForWindowActive(&window); }
 };
+
+// The framed window (menu bar, MAINFORM, status line) of a test: `form` started
+// up, the frame shown; true once the frame is the active window.
+//
+//   auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+//   QtFramedWindow frame(form);
+//   QVERIFY(testing::StartAndShow(frame, *form));
+[[nodiscard]] inline bool StartAndShow(QtFramedWindow& frame, QtMainWindow& form) {
+  StartUp(form);
+  frame.show();
+  return QTest::qWaitForWindowActive(&frame);
+}
+
+// Sets the text of a text box as a paste of the whole text would (its change
+// event runs); for the boxes a test fills before what it checks.
+inline void SetBoxText(QtMainWindow& form, const char* box, const std::string& text) {
+  auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
+  QVERIFY(edit);
+  edit->setText(QString::fromStdString(text));
+}
 
 }  // namespace qv::testing

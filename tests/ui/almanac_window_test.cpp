@@ -30,6 +30,7 @@
 #include "runtime/numeric.h"
 #include "tests/support/dialog_answer.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/started_window.h"
 #include "tests/support/test_support.h"
 #include "tests/support/qt_test_main.h"
 
@@ -75,12 +76,6 @@ class AlmanacWindowTest : public QObject {
 
  private:
   testing::TempDir dir_{"quorvel-ui-almanac"};
-
-  static void Type(QtMainWindow& form, const char* box, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
-    QVERIFY(edit);
-    edit->setText(QString::fromStdString(text));
-  }
 
  private slots:
   void initTestCase() { ResetFpu(); }
@@ -141,15 +136,13 @@ class AlmanacWindowTest : public QObject {
     testing::FakePlatform platform;
     auto* form = new QtMainWindow(ProceduresAndProbes(), &platform);
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
     QTest::mouseClick(form->Control("RADIO7"), Qt::LeftButton);
     g_changes.clear();  // RADIO7 set EDIT34
-    Type(*form, "EDIT32", "2027");
+    testing::SetBoxText(*form, "EDIT32", "2027");
     qobject_cast<QComboBox*>(form->Control("COMBO2"))->setCurrentIndex(0);  // "60"
     const std::string window_file = (dir_.path() / "window.txt").string();
-    Type(*form, "EDIT29", window_file);
+    testing::SetBoxText(*form, "EDIT29", window_file);
 
     std::vector<std::string> shown;
     bool fill_default = false;

@@ -34,6 +34,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
+#include "tests/support/started_window.h"
 #include "tests/support/test_support.h"
 
 using namespace qv;
@@ -79,30 +80,24 @@ class FormFileWindowTest : public QObject {
  private:
   testing::TempDir dir_{"quorvel-ui-form"};
 
-  static void Type(QtMainWindow& form, const char* box, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
-    QVERIFY(edit);
-    edit->setText(QString::fromStdString(text));
-  }
-
   // A form a user made: the Sun, rows typed, a place, options changed.
   static void MakeForm(QtMainWindow& form, const std::string& output) {
     QTest::mouseClick(form.Control("RADIO2"), Qt::LeftButton);
-    Type(form, "EDIT32", "2009");
+    testing::SetBoxText(form, "EDIT32", "2009");
     qobject_cast<QComboBox*>(form.Control("COMBO1"))->setCurrentIndex(2);
-    Type(form, "EDIT33", "20");
+    testing::SetBoxText(form, "EDIT33", "20");
     const char* rows[] = {"23", "54.5", "-0", "29", "0.99598", "23", "58.1", "-0", "5",  "0.99600",
                           "0",  "1.8",  "+0", "18", "0.99602", "0",  "5.4",  "+0", "42", "0.99604"};
     for (int box = 1; box <= 20; ++box)
-      Type(form, ("EDIT" + std::to_string(box)).c_str(), rows[box - 1]);
-    Type(form, "EDIT23", "+11");
-    Type(form, "EDIT24", "34.5");
-    Type(form, "EDIT30", "+1");
-    Type(form, "EDIT28", "  equinox, blanks kept  ");
+      testing::SetBoxText(form, ("EDIT" + std::to_string(box)).c_str(), rows[box - 1]);
+    testing::SetBoxText(form, "EDIT23", "+11");
+    testing::SetBoxText(form, "EDIT24", "34.5");
+    testing::SetBoxText(form, "EDIT30", "+1");
+    testing::SetBoxText(form, "EDIT28", "  equinox, blanks kept  ");
     QTest::mouseClick(form.Control("RADIO4"), Qt::LeftButton);
     QTest::mouseClick(form.Control("CHECK1"), Qt::LeftButton);
     QTest::mouseClick(form.Control("RADIO10"), Qt::LeftButton);
-    Type(form, "EDIT29", output);
+    testing::SetBoxText(form, "EDIT29", output);
   }
 
  private slots:
@@ -116,9 +111,7 @@ class FormFileWindowTest : public QObject {
     {
       auto* form = new QtMainWindow;  // the Qt platform: real dialogs
       QtFramedWindow frame(form);
-      StartUp(*form);
-      frame.show();
-      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      QVERIFY(testing::StartAndShow(frame, *form));
       MakeForm(*form, window_output);
       made = Controls(*form);
       {
@@ -130,9 +123,7 @@ class FormFileWindowTest : public QObject {
     }
     auto* form = new QtMainWindow;
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
     {
       testing::DialogAnswer answer(testing::Reply::Path(QString::fromStdString(form_file)));
       MenuAction(frame.menuBar(), "OPENFORM")->trigger();
@@ -159,9 +150,7 @@ class FormFileWindowTest : public QObject {
   void aPushButtonClickIsRefusedAndNothingPlayed() {
     auto* form = new QtMainWindow;
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
     const std::string before = Controls(*form);
     const std::string path = (dir_.path() / "clicks.actions").string();
     std::ofstream(path) << "EDIT32 = 2011\n# a comment\nclick BUTTON3\n";
@@ -192,11 +181,9 @@ class FormFileWindowTest : public QObject {
       testing::FakePlatform platform;
       auto* form = new QtMainWindow(MainFormProcedures(), &platform);
       QtFramedWindow frame(form);
-      StartUp(*form);
-      frame.show();
-      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      QVERIFY(testing::StartAndShow(frame, *form));
       MakeForm(*form, (dir_.path() / "never.txt").string());
-      Type(*form, "EDIT21", "0");  // the first moment divides 0 by 0
+      testing::SetBoxText(*form, "EDIT21", "0");  // the first moment divides 0 by 0
       found = Controls(*form);
       QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
       QVERIFY(form->ended());
@@ -205,9 +192,7 @@ class FormFileWindowTest : public QObject {
     QVERIFY(LastFormSaved());
     auto* form = new QtMainWindow;
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
     QCOMPARE(PlayFormFile(*form, LastFormPath()), std::string());
     QCOMPARE(Controls(*form), found);
   }

@@ -33,6 +33,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/dialog_answer.h"
 #include "tests/support/qt_test_main.h"
+#include "tests/support/started_window.h"
 #include "tests/support/test_support.h"
 
 using namespace qv;
@@ -57,12 +58,6 @@ class PlaceWindowTest : public QObject {
  private:
   testing::TempDir dir_{"quorvel-ui-place"};
 
-  static void Type(QtMainWindow& form, const char* box, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
-    QVERIFY(edit);
-    edit->setText(QString::fromStdString(text));
-  }
-
  private slots:
   void initTestCase() { ResetFpu(); }
   void cleanupTestCase() { CloseFiles({}); }
@@ -73,17 +68,15 @@ class PlaceWindowTest : public QObject {
     testing::FakePlatform platform;
     auto* form = new QtMainWindow(MainFormProcedures(), &platform);
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    Type(*form, "EDIT32", "2024");
-    Type(*form, "EDIT33", "15");
+    QVERIFY(testing::StartAndShow(frame, *form));
+    testing::SetBoxText(*form, "EDIT32", "2024");
+    testing::SetBoxText(*form, "EDIT33", "15");
     qobject_cast<QComboBox*>(form->Control("COMBO1"))->setCurrentIndex(6);  // Jul
-    Type(*form, "EDIT6", "6");
-    Type(*form, "EDIT8", "-16");
+    testing::SetBoxText(*form, "EDIT6", "6");
+    testing::SetBoxText(*form, "EDIT8", "-16");
     QTest::mouseClick(form->Control("RADIO3"), Qt::LeftButton);
     const std::string window_file = (dir_.path() / "window.txt").string();
-    Type(*form, "EDIT29", window_file);
+    testing::SetBoxText(*form, "EDIT29", window_file);
 
     QString first, message;
     bool fill_default = false;
@@ -137,9 +130,7 @@ class PlaceWindowTest : public QObject {
     testing::FakePlatform platform;
     auto* form = new QtMainWindow(MainFormProcedures(), &platform);
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
     const std::map<std::string, std::string> before = PlaceBoxes(*form);
     {
       testing::DialogAnswer answer(testing::Reply::Act([](QWidget* modal) {
@@ -183,10 +174,8 @@ class PlaceWindowTest : public QObject {
     testing::FakePlatform platform;
     auto* form = new QtMainWindow(MainFormProcedures(), &platform);
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    Type(*form, "EDIT32", "2024");
+    QVERIFY(testing::StartAndShow(frame, *form));
+    testing::SetBoxText(*form, "EDIT32", "2024");
     std::map<std::string, std::string> expected = PlaceBoxes(*form);
     expected["EDIT30"] = "-3";
     expected["EDIT31"] = "30";
@@ -215,9 +204,7 @@ class PlaceWindowTest : public QObject {
   void savedLocationLoadsBackThroughTheRealDialogs() {
     auto* form = new QtMainWindow;  // the Qt platform: real dialogs and boxes
     QtFramedWindow frame(form);
-    StartUp(*form);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(testing::StartAndShow(frame, *form));
 
     const std::string first = (dir_.path() / "first.ini").string();
     QString note;
@@ -240,14 +227,14 @@ class PlaceWindowTest : public QObject {
                 "as +135 0; the latitude loads as +35 0."));
     QVERIFY(testing::ReadFile(first).find("Home,135,35\r\n") != std::string::npos);
 
-    Type(*form, "EDIT23", "-73");
-    Type(*form, "EDIT24", "59.1");
-    Type(*form, "EDIT25", "-0");
-    Type(*form, "EDIT26", ".599");
-    Type(*form, "EDIT30", "-5");
-    Type(*form, "EDIT31", "00");
-    Type(*form, "EDIT28", "Roof: terrace, \"north\"");
-    Type(*form, "EDIT27", "12");
+    testing::SetBoxText(*form, "EDIT23", "-73");
+    testing::SetBoxText(*form, "EDIT24", "59.1");
+    testing::SetBoxText(*form, "EDIT25", "-0");
+    testing::SetBoxText(*form, "EDIT26", ".599");
+    testing::SetBoxText(*form, "EDIT30", "-5");
+    testing::SetBoxText(*form, "EDIT31", "00");
+    testing::SetBoxText(*form, "EDIT28", "Roof: terrace, \"north\"");
+    testing::SetBoxText(*form, "EDIT27", "12");
     const std::map<std::string, std::string> typed = PlaceBoxes(*form);
     const std::string saved = (dir_.path() / "saved.ini").string();
     {
@@ -260,7 +247,7 @@ class PlaceWindowTest : public QObject {
 
     for (const char* box :
          {"EDIT23", "EDIT24", "EDIT25", "EDIT26", "EDIT27", "EDIT28", "EDIT30", "EDIT31"})
-      Type(*form, box, "");
+      testing::SetBoxText(*form, box, "");
     {
       testing::DialogAnswer answer(testing::Reply::Path(QString::fromStdString(saved)));
       QTest::mouseClick(form->Control("BUTTON5"), Qt::LeftButton);
