@@ -58,6 +58,7 @@ void SaveLocationFile(QtMainWindow& form) {
   options.confirm_overwrite = true;
   const std::string path = form.platform().SaveFileDialog(options);
   if (path == kCancelMarker) return;
+  ClearFaults();  // the conversion's checked stores see no flag the menu or the dialog left
   const LocationFileText file = LocationFileFor(LocationBoxesOf(form));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << file.text;

@@ -324,8 +324,7 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body) {
   // Outside the program's own statements: the libraries' arithmetic leaves
   // the floating-point state as it found it, and no flag left by the
   // toolkit trips the calendar's checked stores.
-  const KeepFloatingPointEnvironment keep;
-  ClearFaults();
+  const FreshFaultFlags fresh;
 
   const TargetKind target = TargetKindOf(form);
   if (!BodyFits(body.kind, target))

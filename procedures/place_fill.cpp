@@ -19,8 +19,7 @@ PlaceFillPlanResult Refused(std::string why) { return {std::nullopt, std::move(w
 std::optional<RunSpan> RunSpanOf(const Form& form, std::string* why) {
   // Called between events (a menu, an action of the batch player): the
   // conversions' checked stores see only flags of their own.
-  const KeepFloatingPointEnvironment keep;
-  ClearFaults();
+  const FreshFaultFlags fresh;
   float year = 0, day = 0, interval = 0;
   try {
     year = Store(NumberFromText(form.Text("EDIT32")));
@@ -48,6 +47,9 @@ std::optional<RunSpan> RunSpanOf(const Form& form, std::string* why) {
 }
 
 PlaceFillPlanResult PlanPlaceFill(const Form& form, const Place& place) {
+  // From a dialog's answer or an action, between events: the degrees
+  // conversion's checked stores see no flag the toolkit left.
+  const FreshFaultFlags fresh;
   std::string why;
   const std::optional<RunSpan> run = RunSpanOf(form, &why);
   if (!run) return Refused(why);
@@ -66,6 +68,7 @@ PlaceFillPlanResult PlanPlaceFill(const Form& form, const Place& place) {
 }
 
 PlaceFillPlanResult PlanZoneFill(const Form& form, std::string_view zone) {
+  const FreshFaultFlags fresh;
   std::string why;
   const std::optional<RunSpan> run = RunSpanOf(form, &why);
   if (!run) return Refused(why);

@@ -86,6 +86,18 @@ class KeepFloatingPointEnvironment {
   std::fenv_t saved_;
 };
 
+// For the program's arithmetic reached between its statements (a menu, a
+// dialog answering the user, an action of the batch player): the caller's
+// environment is kept, and the sticky flags are cleared for the scope, so that
+// the checked stores see only flags of their own and not the toolkit's.
+class FreshFaultFlags {
+ public:
+  FreshFaultFlags() { ClearFaults(); }
+
+ private:
+  KeepFloatingPointEnvironment keep_;
+};
+
 // Tests and clears the sticky flags, raising 5, 11 or 6 as described above.
 void CheckFaults(std::source_location where = std::source_location::current());
 

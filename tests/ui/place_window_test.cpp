@@ -124,6 +124,32 @@ class PlaceWindowTest : public QObject {
     QCOMPARE(testing::ReadFile(batch_file), written);
   }
 
+  // Under a real X server the toolkit's own arithmetic leaves fault flags while
+  // the dialog runs: choosing a place still only types the boxes (no run-time
+  // error escapes the dialog).
+  void aPlaceIsChosenWhileTheToolkitLeavesFaultFlags() {
+    testing::FakePlatform platform;
+    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    QtFramedWindow frame(form);
+    QVERIFY(testing::StartAndShow(frame, *form));
+    {
+      testing::DialogAnswer answer(testing::Reply::Act([](QWidget* modal) {
+        auto* dialog = qobject_cast<QtPlaceDialog*>(modal);
+        QVERIFY(dialog);
+        testing::LeaveFaultFlags();
+        QTest::keyClicks(dialog->search(), "Munich");
+        testing::LeaveFaultFlags();
+        QTest::keyClick(dialog->search(), Qt::Key_Return);
+      }));
+      MenuAction(frame.menuBar(), "CHOOSEPLACE")->trigger();
+      QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    }
+    QVERIFY(!form->ended());
+    QVERIFY(platform.messages.empty());
+    QCOMPARE(form->Text("EDIT23"), std::string("+11"));
+    QCOMPARE(form->Text("EDIT24"), std::string("34.5"));
+  }
+
   // Esc cancels without a change; Down picks the next place, a click on Fill
   // fills it; a name that begins no place leaves Fill disabled.
   void cancelNextPlaceAndNoPlace() {
