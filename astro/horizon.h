@@ -7,6 +7,7 @@
 // pi is the program's single 3.14159.
 #pragma once
 
+#include "astro/coordinate_option.h"
 #include "astro/vector3.h"
 
 namespace qv {
@@ -33,13 +34,6 @@ struct Observer {
 // Note: the altitude box is labelled in metres and the location file carries
 // metres, so H is turned into kilometres before it joins N.
 Observer PrepareObserver(float latitude_rad, float altitude_m);
-
-// Which frame the direction angle and elevation are given in.
-enum class CoordinateOption {
-  kEquatorial,    // right ascension / declination (RADIO4)
-  kZenithNormal,  // azimuth from north through west, altitude (RADIO5)
-  kZenithSouth,   // azimuth from south through east, altitude (neither)
-};
 
 // TransformToFrame -- working vector w for the chosen option.
 //

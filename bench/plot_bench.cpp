@@ -54,34 +54,34 @@ const fs::path& LargestRun() {
 }
 
 void BM_ReadLargestRun(benchmark::State& state) {
-  qv::plot::OutputFile file;
-  qv::plot::ReadError error;
+  qv::track::OutputFile file;
+  qv::track::ReadError error;
   const fs::path& path = LargestRun();
   for (auto _ : state) {
-    if (!qv::plot::ReadOutputFile(path, file, error)) state.SkipWithError(error.reason.c_str());
+    if (!qv::track::ReadOutputFile(path, file, error)) state.SkipWithError(error.reason.c_str());
   }
   state.counters["lines"] = static_cast<double>(file.samples.size());
 }
 BENCHMARK(BM_ReadLargestRun)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLargestRun(benchmark::State& state) {
-  qv::plot::OutputFile file;
-  qv::plot::ReadError error;
-  if (!qv::plot::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
-  const auto frame = static_cast<qv::plot::Frame>(state.range(0));
+  qv::track::OutputFile file;
+  qv::track::ReadError error;
+  if (!qv::track::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  const auto frame = static_cast<qv::CoordinateOption>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(qv::plot::RenderChart(file, frame));
 }
 BENCHMARK(BM_DrawLargestRun)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_EventsOfLargestRun(benchmark::State& state) {
-  qv::plot::OutputFile file;
-  qv::plot::ReadError error;
-  if (!qv::plot::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  qv::track::OutputFile file;
+  qv::track::ReadError error;
+  if (!qv::track::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
   std::size_t events = 0;
   for (auto _ : state) {
-    const qv::plot::EventTable table = qv::plot::FindEvents(file, qv::plot::Frame::kSouth);
+    const qv::track::EventTable table = qv::track::FindEvents(file, qv::CoordinateOption::kZenithSouth);
     events = table.events.size();
-    benchmark::DoNotOptimize(qv::plot::EventsText(table));
+    benchmark::DoNotOptimize(qv::track::EventsText(table));
   }
   state.counters["events"] = static_cast<double>(events);
 }
@@ -89,14 +89,14 @@ BENCHMARK(BM_EventsOfLargestRun)->Unit(benchmark::kMillisecond);
 
 // The CSV of every line, written to a file as quorvel-plot FILE OUT.csv does.
 void BM_CsvOfLargestRun(benchmark::State& state) {
-  qv::plot::OutputFile file;
-  qv::plot::ReadError error;
-  if (!qv::plot::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  qv::track::OutputFile file;
+  qv::track::ReadError error;
+  if (!qv::track::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
   const fs::path csv = LargestRun().parent_path() / "largest.csv";
-  const qv::plot::Calendar calendar{2009, 9 * 60};
+  const qv::track::Calendar calendar{2009, 9 * 60};
   for (auto _ : state) {
     std::string reason;
-    if (!qv::plot::SaveLinesCsv(file, qv::plot::Frame::kSouth, calendar, csv, reason))
+    if (!qv::track::SaveLinesCsv(file, qv::CoordinateOption::kZenithSouth, calendar, csv, reason))
       state.SkipWithError(reason.c_str());
   }
 }
@@ -109,12 +109,12 @@ void BM_PlotLargestRun(benchmark::State& state) {
       (LargestRun().parent_path() / (svg ? "largest.svg" : "largest.png")).string());
   const fs::path& path = LargestRun();
   for (auto _ : state) {
-    qv::plot::OutputFile file;
-    qv::plot::ReadError error;
+    qv::track::OutputFile file;
+    qv::track::ReadError error;
     std::string reason;
-    if (!qv::plot::ReadOutputFile(path, file, error) ||
-        !qv::plot::SaveChart(file, qv::plot::Frame::kSouth, qv::plot::kDefaultChartSize, picture,
-                             reason))
+    if (!qv::track::ReadOutputFile(path, file, error) ||
+        !qv::plot::SaveChart(file, qv::CoordinateOption::kZenithSouth, qv::plot::kDefaultChartSize,
+                             picture, reason))
       state.SkipWithError("the picture was not written");
   }
 }

@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "almanac/star_catalogue.h"
+#include "astro/target_kind.h"
 #include "form/form.h"
 #include "gui/qt_almanac_dialog.h"
 #include "plot/qt_sky_track_chart.h"
@@ -35,26 +36,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-plot::Frame FrameOfForm(Form& form) {
-  if (form.State("RADIO4") == 1) return plot::Frame::kEquatorial;
-  if (form.State("RADIO5") == 1) return plot::Frame::kNormal;
-  return plot::Frame::kSouth;  // "Zenithal(South=0deg)": neither of the others
+CoordinateOption FrameOfForm(Form& form) {
+  if (form.State("RADIO4") == 1) return CoordinateOption::kEquatorial;
+  if (form.State("RADIO5") == 1) return CoordinateOption::kZenithNormal;
+  return CoordinateOption::kZenithSouth;  // "Zenithal(South=0deg)": neither of the others
 }
 
-plot::Body BodyOfForm(Form& form) {
-  if (form.State("RADIO1") == 1) return plot::Body::kMoon;
-  if (form.State("RADIO2") == 1) return plot::Body::kSun;
-  if (form.State("RADIO7") == 1) return plot::Body::kPlanet;
-  if (form.State("RADIO3") == 1) return plot::Body::kStar;
-  return plot::Body::kUnknown;
+std::optional<TargetKind> BodyOfForm(Form& form) {
+  if (form.State("RADIO1") == 1) return TargetKind::kMoon;
+  if (form.State("RADIO2") == 1) return TargetKind::kSun;
+  if (form.State("RADIO7") == 1) return TargetKind::kPlanet;
+  if (form.State("RADIO3") == 1) return TargetKind::kFixedStar;
+  return std::nullopt;
 }
 
 // What the file will not hold: the year of its first line and the zone.  The
 // run starts at 0h UTC of the Date, so the first line is on the Date, or on
 // the day before it west of Greenwich (the year before on January 1).  The
 // zone's minutes take the sign of its hours, as the run reads them.
-plot::Calendar CalendarOfForm(Form& form) {
-  plot::Calendar calendar;
+track::Calendar CalendarOfForm(Form& form) {
+  track::Calendar calendar;
   const std::string hours = form.Text("EDIT30");
   const long zone_hours = std::lround(static_cast<double>(NumberFromText(hours)));
   const long zone_minutes = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT31"))));
@@ -92,8 +93,8 @@ std::string FilledBodyName(const Form& form) {
 // there before the run and is there after it.
 void RecordingOutputRun(Form& form) {
   const std::string name = form.Text("EDIT29");
-  RecordedOutputRun run{std::string(),    FrameOfForm(form),   BodyOfForm(form),
-                        plot::Calendar{}, form.Text("EDIT28"), FilledBodyName(form)};
+  RecordedOutputRun run{std::string(),     FrameOfForm(form),   BodyOfForm(form),
+                        track::Calendar{}, form.Text("EDIT28"), FilledBodyName(form)};
   {
     // The texts are read as the run reads them, with our own flags kept out.
     const KeepFloatingPointEnvironment keep;
@@ -108,14 +109,8 @@ void RecordingOutputRun(Form& form) {
   OutputRunNotifier::Instance().Recorded();
 }
 
-QString BodyTitle(plot::Body body) {
-  switch (body) {
-    case plot::Body::kMoon: return "Moon";
-    case plot::Body::kSun: return "Sun";
-    case plot::Body::kPlanet: return "Planet";
-    case plot::Body::kStar: return "Fixed Star";
-    default: return QString();
-  }
+QString BodyTitle(std::optional<TargetKind> body) {
+  return body ? QString::fromLatin1(TargetKindName(*body)) : QString();
 }
 
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
@@ -148,9 +143,9 @@ OutputRunNotifier& OutputRunNotifier::Instance() {
   return notifier;
 }
 
-QString StampLabel(const plot::Sample& s) {
+QString StampLabel(const track::Sample& s) {
   return QString("%1/%2 %3:%4")
-      .arg(QString::fromLatin1(plot::MonthName(s.month).data(), 3))
+      .arg(QString::fromLatin1(track::MonthName(s.month).data(), 3))
       .arg(std::lround(s.day))
       .arg(std::lround(s.hour))
       .arg(std::lround(s.minute), 2, 10, QChar('0'));
@@ -173,8 +168,8 @@ QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void QtSkyTrackChart::SetFile(const plot::OutputFile* file, plot::Frame frame,
-                              std::optional<plot::Body> body) {
+void QtSkyTrackChart::SetFile(const track::OutputFile* file, CoordinateOption frame,
+                              std::optional<TargetKind> body) {
   file_ = file;
   frame_ = frame;
   body_ = body;
@@ -202,8 +197,9 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
 
   frame_list_ = new QComboBox(this);
   frame_list_->setObjectName("FrameList");
-  for (plot::Frame frame : {plot::Frame::kSouth, plot::Frame::kNormal, plot::Frame::kEquatorial})
-    frame_list_->addItem(QString::fromLatin1(plot::FrameCaption(frame).data()), int(frame));
+  for (CoordinateOption frame :
+       {CoordinateOption::kZenithSouth, CoordinateOption::kZenithNormal, CoordinateOption::kEquatorial})
+    frame_list_->addItem(QString::fromLatin1(track::FrameCaption(frame).data()), int(frame));
   auto* frame_label = new QLabel("Coordinate for Output:", this);
   frame_label->setBuddy(frame_list_);
   open_ = new QPushButton("Open File...", this);
@@ -289,15 +285,15 @@ void QtSkyTrackWindow::FitToScreen() {
   if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
 }
 
-plot::Frame QtSkyTrackWindow::frame() const {
-  return static_cast<plot::Frame>(frame_list_->currentData().toInt());
+CoordinateOption QtSkyTrackWindow::frame() const {
+  return static_cast<CoordinateOption>(frame_list_->currentData().toInt());
 }
 
-bool QtSkyTrackWindow::Load(const QString& path, plot::Frame frame) {
+bool QtSkyTrackWindow::Load(const QString& path, CoordinateOption frame) {
   frame_list_->setCurrentIndex(frame_list_->findData(int(frame)));
   path_ = path;
-  plot::ReadError error;
-  loaded_ = plot::ReadOutputFile(fs::path(path.toStdString()), file_, error);
+  track::ReadError error;
+  loaded_ = track::ReadOutputFile(fs::path(path.toStdString()), file_, error);
   save_->setEnabled(loaded_);
   print_->setEnabled(loaded_);
   if (!loaded_) {
@@ -314,10 +310,10 @@ bool QtSkyTrackWindow::Load(const QString& path, plot::Frame frame) {
   return true;
 }
 
-bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
+bool QtSkyTrackWindow::ShowFile(const QString& path, CoordinateOption frame) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   body_.reset();
-  calendar_ = plot::Calendar{};
+  calendar_ = track::Calendar{};
   const bool loaded = Load(path, frame);
   // A file chosen by hand names its comment, the only word it has of its body.
   const QString comment = loaded ? plot::FromFileText(file_.comment).trimmed() : QString();
@@ -328,7 +324,7 @@ bool QtSkyTrackWindow::ShowFile(const QString& path, plot::Frame frame) {
 
 bool QtSkyTrackWindow::ShowRun(const RecordedOutputRun& run) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
-  body_ = run.body == plot::Body::kUnknown ? std::nullopt : std::optional<plot::Body>(run.body);
+  body_ = run.body == std::nullopt ? std::nullopt : std::optional<TargetKind>(run.body);
   calendar_ = run.calendar;
   const QString path = QString::fromStdString(run.path);
   const bool loaded = Load(path, run.frame);
@@ -341,7 +337,7 @@ bool QtSkyTrackWindow::ShowRun(const RecordedOutputRun& run) {
 }
 
 void QtSkyTrackWindow::FillEvents() {
-  const plot::EventTable table = plot::FindEvents(file_, frame(), body_);
+  const track::EventTable table = track::FindEvents(file_, frame(), body_);
   events_->setRowCount(0);
   auto row_of = [this](const std::vector<QString>& cells) {
     const int row = events_->rowCount();
@@ -353,10 +349,10 @@ void QtSkyTrackWindow::FillEvents() {
     }
   };
   if (!table.zenithal) {
-    row_of({QString(), QString(), QString::fromStdString(plot::EventNotes(table).front())});
+    row_of({QString(), QString(), QString::fromStdString(track::EventNotes(table).front())});
   } else {
-    for (const plot::Event& event : table.events) {
-      const plot::EventCells c = plot::CellsOf(event);
+    for (const track::Event& event : table.events) {
+      const track::EventCells c = track::CellsOf(event);
       row_of({QString::fromStdString(c.date), QString::fromStdString(c.time).trimmed(),
               QString::fromStdString(c.event), QString::fromStdString(c.azimuth),
               QString::fromStdString(c.elevation)});
@@ -365,7 +361,7 @@ void QtSkyTrackWindow::FillEvents() {
   events_->resizeColumnsToContents();
   events_->setToolTip(QString::fromStdString([&] {
     std::string notes;
-    for (const std::string& note : plot::EventNotes(table)) notes += (notes.empty() ? "" : "\n") + note;
+    for (const std::string& note : track::EventNotes(table)) notes += (notes.empty() ? "" : "\n") + note;
     return notes;
   }()));
 }
@@ -392,7 +388,7 @@ bool QtSkyTrackWindow::SavePicture(const QString& path) {
   if (!loaded_) return false;
   const bool csv = QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0;
   const bool saved =
-      csv ? plot::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
+      csv ? track::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
           : plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
   if (!saved) {
     status_->setText(path + ": " + QString::fromStdString(reason));

@@ -43,11 +43,11 @@ void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form);
 
 struct RecordedOutputRun {
   std::string path;  // full path of the file written
-  plot::Frame frame = plot::Frame::kSouth;
-  plot::Body body = plot::Body::kUnknown;  // the target kind
-  plot::Calendar calendar;                 // the first line's year, the zone
-  std::string comment;                     // EDIT28 as typed
-  std::string body_name;                   // the filled planet or star, if the rows are its
+  CoordinateOption frame = CoordinateOption::kZenithSouth;
+  std::optional<TargetKind> body;  // the target kind
+  track::Calendar calendar;        // the first line's year, the zone
+  std::string comment;             // EDIT28 as typed
+  std::string body_name;           // the filled planet or star, if the rows are its
 };
 
 // The last output run of this program that wrote its file, if any.
@@ -78,16 +78,16 @@ const std::vector<ProcedureEntry>& WindowProcedures();
 class QtSkyTrackChart : public QWidget {
  public:
   explicit QtSkyTrackChart(QWidget* parent = nullptr);
-  void SetFile(const plot::OutputFile* file, plot::Frame frame,
-               std::optional<plot::Body> body = std::nullopt);
+  void SetFile(const track::OutputFile* file, CoordinateOption frame,
+               std::optional<TargetKind> body = std::nullopt);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const plot::OutputFile* file_ = nullptr;
-  plot::Frame frame_ = plot::Frame::kSouth;
-  std::optional<plot::Body> body_;
+  const track::OutputFile* file_ = nullptr;
+  CoordinateOption frame_ = CoordinateOption::kZenithSouth;
+  std::optional<TargetKind> body_;
   QImage cache_;  // the picture at the last size and option
 };
 
@@ -101,7 +101,7 @@ class QtSkyTrackWindow : public QWidget {
   // file that cannot be read shows "FILE:LINE: reason" instead of a picture;
   // false then.  ShowRun also knows the run's body, year and zone, and names
   // the body in the title.
-  bool ShowFile(const QString& path, plot::Frame frame);
+  bool ShowFile(const QString& path, CoordinateOption frame);
   bool ShowRun(const RecordedOutputRun& run);
   // Writes the picture (PNG, SVG or PDF by the name's ending) or the lines
   // (CSV); false with the reason shown when it cannot.
@@ -116,7 +116,7 @@ class QtSkyTrackWindow : public QWidget {
   // row, the cells separated by tabs (what Ctrl+C copies).
   QString SelectedEventsText() const;
 
-  plot::Frame frame() const;
+  CoordinateOption frame() const;
   bool has_picture() const { return loaded_; }
   QComboBox* frame_list() const { return frame_list_; }
   QPushButton* save_button() const { return save_; }
@@ -130,7 +130,7 @@ class QtSkyTrackWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool Load(const QString& path, plot::Frame frame);
+  bool Load(const QString& path, CoordinateOption frame);
   void FillEvents();
   // Keeps the window inside its screen's available area.
   void FitToScreen();
@@ -142,10 +142,10 @@ class QtSkyTrackWindow : public QWidget {
   QLabel* status_;
   QtSkyTrackChart* chart_;
   QTableWidget* events_;
-  plot::OutputFile file_;
+  track::OutputFile file_;
   QString path_;
-  std::optional<plot::Body> body_;  // known when the window's run wrote the file
-  plot::Calendar calendar_;
+  std::optional<TargetKind> body_;  // known when the window's run wrote the file
+  track::Calendar calendar_;
   bool loaded_ = false;
 };
 
@@ -162,6 +162,6 @@ QtSkyTrackWindow* SkyTrackWindowOf(QWidget* owner);
 void ShowSkyTrack(QWidget* owner);
 
 // "Jan/10 9:00", the stamp of a line as the window writes it.
-QString StampLabel(const plot::Sample& sample);
+QString StampLabel(const track::Sample& sample);
 
 }  // namespace qv

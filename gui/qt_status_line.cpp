@@ -9,10 +9,10 @@
 namespace qv {
 
 QString WroteText(const std::string& path) {
-  plot::OutputFile file;
-  plot::ReadError error;
+  track::OutputFile file;
+  track::ReadError error;
   const QString where = QString::fromStdString(path);
-  if (!plot::ReadOutputFile(std::filesystem::path(path), file, error))
+  if (!track::ReadOutputFile(std::filesystem::path(path), file, error))
     return QString("Wrote %1, which cannot be read back: %2")
         .arg(where, QString::fromStdString(error.reason));
   return QString("Wrote %1 lines to %2 (%3 \u2013 %4)")

@@ -14,6 +14,9 @@
 #include "track/track.h"
 
 namespace qv::plot {
+
+// The drawing and the command read and name what track/ finds in a file.
+using namespace qv::track;
 namespace {
 
 constexpr const char* kUsage =
@@ -86,10 +89,10 @@ bool EndsWith(const QString& path, const char* suffix) {
 }  // namespace
 
 int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Frame frame = Frame::kSouth;
+  CoordinateOption frame = CoordinateOption::kZenithSouth;
   QSize size = kDefaultChartSize;
   bool events = false, csv = false;
-  std::optional<Body> body;
+  std::optional<TargetKind> body;
   Calendar calendar;
   std::vector<std::string> names;
   auto usage = [&](const std::string& problem) {
@@ -129,7 +132,7 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
         return usage("option '" + a + "' requires an argument");
       }
       if (name == "--frame") {
-        const std::optional<Frame> chosen = FrameFromName(value);
+        const std::optional<CoordinateOption> chosen = FrameFromName(value);
         if (!chosen) return usage("invalid frame '" + value + "' (south, normal or equatorial)");
         frame = *chosen;
       } else if (name == "--size") {

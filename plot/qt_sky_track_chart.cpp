@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace qv::plot {
+
+// The drawing and the command read and name what track/ finds in a file.
+using namespace qv::track;
 namespace {
 
 constexpr double kDegree = M_PI / 180;
@@ -164,12 +167,12 @@ QString Clock(double minutes) {
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
 }
 
-QString BodyCaption(Body body) {
+QString BodyCaption(TargetKind body) {
   switch (body) {
-    case Body::kMoon: return "Moon";
-    case Body::kSun: return "Sun";
-    case Body::kPlanet: return "Planet";
-    case Body::kStar: return "Fixed Star";
+    case TargetKind::kMoon: return "Moon";
+    case TargetKind::kSun: return "Sun";
+    case TargetKind::kPlanet: return "Planet";
+    case TargetKind::kFixedStar: return "Fixed Star";
     default: return QString();
   }
 }
@@ -343,7 +346,7 @@ void DrawSkyChart(QPainter& painter, const OutputFile& file, const ChartLayout& 
   DrawText(painter, layout.SkyPoint(270, 0) + QPointF(out, 0), "W", Qt::AlignLeft | Qt::AlignVCenter);
 
   // The track above the horizon; a segment that crosses it ends on the circle.
-  const Frame frame = layout.frame;
+  const CoordinateOption frame = layout.frame;
   auto azimuth = [frame](const Sample& s) { return TrueAzimuth(frame, s.direction); };
   painter.setPen(TrackPen(file, layout));
   painter.setBrush(Qt::NoBrush);
@@ -470,7 +473,7 @@ void DrawTimeGrid(QPainter& painter, const ChartLayout& layout) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(kSky);
   painter.drawRect(plot);
-  if (layout.frame != Frame::kEquatorial) {
+  if (layout.frame != CoordinateOption::kEquatorial) {
     painter.setBrush(kGround);
     painter.drawRect(QRectF(plot.left(), horizon_y, plot.width(), plot.bottom() - horizon_y));
   }
@@ -553,7 +556,8 @@ void DrawTimeFrame(QPainter& painter, const ChartLayout& layout) {
   const double base = BaseSize(layout.size);
   painter.setFont(ChartFont(layout, 0.85));
   painter.setPen(kInk);
-  DrawAxisTitle(painter, plot, base, layout.frame == Frame::kEquatorial ? "declination" : "elevation");
+  DrawAxisTitle(painter, plot, base,
+                layout.frame == CoordinateOption::kEquatorial ? "declination" : "elevation");
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(kInk, std::max(1.0, base * 0.12)));
   const double horizon_y = HorizonY(layout);
@@ -585,7 +589,7 @@ void DrawTimeCurve(QPainter& painter, const OutputFile& file, const ChartLayout&
     run.Flush(painter);
     painter.restore();
   };
-  if (layout.frame == Frame::kEquatorial) {
+  if (layout.frame == CoordinateOption::kEquatorial) {
     draw(plot.adjusted(0, -2, 0, 2), 255);
     return;
   }
@@ -670,7 +674,7 @@ void DrawTimeChart(QPainter& painter, const OutputFile& file, const ChartLayout&
   DrawMidnights(painter, file, layout);
   DrawTimeFrame(painter, layout);
   DrawTimeCurve(painter, file, layout);
-  if (layout.frame != Frame::kEquatorial) DrawEvents(painter, file, layout);
+  if (layout.frame != CoordinateOption::kEquatorial) DrawEvents(painter, file, layout);
 }
 
 }  // namespace
@@ -692,7 +696,8 @@ QPointF ChartLayout::TimePoint(double minutes, double elevation) const {
       time_plot.top() + (value_high - elevation) / (value_high - value_low) * time_plot.height());
 }
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
+ChartLayout LayoutChart(const OutputFile& file, CoordinateOption frame, QSize size,
+                        std::optional<TargetKind> body) {
   ChartLayout layout;
   layout.frame = frame;
   layout.body = body;
@@ -705,7 +710,7 @@ ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size, std::op
   const double height = H - top - margin;
   const double left_width = std::max(50.0, std::min(height, (W - 3 * margin) * 0.45));
 
-  if (frame == Frame::kEquatorial) {
+  if (frame == CoordinateOption::kEquatorial) {
     layout.sky_plot = QRectF(margin + base * kValueLabelRoom, top + base * 0.5, left_width - base * 4.1,
                              height - base * kTimeLabelRoom);
     // Right ascension: the unwrapped range of the track, at least 2 hours,
@@ -756,14 +761,15 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   painter.fillRect(QRectF(QPointF(0, 0), QSizeF(layout.size)), Qt::white);
   if (file.samples.empty()) return;
   DrawTitle(painter, file, layout);
-  if (layout.frame == Frame::kEquatorial)
+  if (layout.frame == CoordinateOption::kEquatorial)
     DrawEquatorialChart(painter, file, layout);
   else
     DrawSkyChart(painter, file, layout);
   DrawTimeChart(painter, file, layout);
 }
 
-QImage RenderChart(const OutputFile& file, Frame frame, QSize size, std::optional<Body> body) {
+QImage RenderChart(const OutputFile& file, CoordinateOption frame, QSize size,
+                   std::optional<TargetKind> body) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -798,8 +804,8 @@ bool SaveThrough(const QString& path, std::string& reason,
 }
 
 // Draws the chart on a vector device (SVG or PDF) that writes to the file.
-bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, Frame frame, QSize size,
-            std::optional<Body> body, std::string& reason) {
+bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, CoordinateOption frame,
+            QSize size, std::optional<TargetKind> body, std::string& reason) {
   QPainter painter;
   if (!painter.begin(&device)) {
     reason = std::string("cannot write: the ") + kind + " painter did not start";
@@ -812,8 +818,8 @@ bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, Fram
 
 }  // namespace
 
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
-               std::optional<Body> body) {
+bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const QString& path,
+               std::string& reason, std::optional<TargetKind> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {

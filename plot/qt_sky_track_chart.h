@@ -42,8 +42,8 @@ inline const QColor kTwilightColour(0x3a, 0x5a, 0x80);
 
 // Where everything goes on a picture of a given size (pixels).
 struct ChartLayout {
-  Frame frame = Frame::kSouth;
-  std::optional<Body> body;  // the run's target kind when known (events)
+  CoordinateOption frame = CoordinateOption::kZenithSouth;
+  std::optional<TargetKind> body;  // the run's target kind when known (events)
   QSize size;
   QRectF title;
   // Zenithal options: the horizon circle.
@@ -69,20 +69,20 @@ struct ChartLayout {
   QPointF TimePoint(double minutes, double elevation) const;
 };
 
-ChartLayout LayoutChart(const OutputFile& file, Frame frame, QSize size,
-                        std::optional<Body> body = std::nullopt);
+ChartLayout LayoutChart(const track::OutputFile& file, CoordinateOption frame, QSize size,
+                        std::optional<TargetKind> body = std::nullopt);
 
 // Draws the whole picture into `painter` (any paint device of layout.size).
-void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& layout);
+void DrawChart(QPainter& painter, const track::OutputFile& file, const ChartLayout& layout);
 
-QImage RenderChart(const OutputFile& file, Frame frame, QSize size = kDefaultChartSize,
-                   std::optional<Body> body = std::nullopt);
+QImage RenderChart(const track::OutputFile& file, CoordinateOption frame, QSize size = kDefaultChartSize,
+                   std::optional<TargetKind> body = std::nullopt);
 
 // Writes the picture as PNG, SVG or vector PDF, chosen by the name's ending
 // (".png", ".svg", ".pdf", any case).  False with a reason when the name has
 // none of these endings or the file cannot be written.
-bool SaveChart(const OutputFile& file, Frame frame, QSize size, const QString& path, std::string& reason,
-               std::optional<Body> body = std::nullopt);
+bool SaveChart(const track::OutputFile& file, CoordinateOption frame, QSize size, const QString& path,
+               std::string& reason, std::optional<TargetKind> body = std::nullopt);
 // Whether a name ends in ".png", ".svg" or ".pdf".
 bool IsChartFileName(const QString& path);
 

@@ -22,6 +22,12 @@ declare -A may_include=(
   [plot]="track procedures runtime"
   [gui]="batch plot track procedures form astro almanac places runtime"
 )
+# Single headers a layer may include from a folder it may not include otherwise: the
+# two pure vocabulary headers of astro/ (no routine, no state) that the file reader
+# shares with the form, so that a run and a file read back name their kinds alike.
+declare -A may_include_header=(
+  [track]="astro/coordinate_option.h astro/target_kind.h"
+)
 # Files that may include Qt headers: the window, and the sky track drawing with
 # quorvel-plot's main (track/, the reader they draw from, stays plain C++).
 qt_allowed=("gui/*" "plot/*")
@@ -57,7 +63,7 @@ for layer in "${!may_include[@]}"; do
         folder=${header%%/*}
         if [[ -z "${may_include[$folder]+known}" ]]; then
           crossing "$where" "\"$header\" is in no layer folder"
-        elif [[ "$allowed" != *" $folder "* ]]; then
+        elif [[ "$allowed" != *" $folder "* && " ${may_include_header[$layer]:-} " != *" $header "* ]]; then
           crossing "$where" "$layer/ may not include $folder/ (\"$header\")"
         fi
       elif [[ "$header" =~ ^Q[A-Za-z0-9_]*(/|$) ]]; then

@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-namespace qv::plot {
+namespace qv::track {
 namespace {
 
 struct BodyNames {
-  Body body;
+  TargetKind body;
   std::string_view name;
 };
-constexpr BodyNames kBodies[] = {
-    {Body::kMoon, "moon"}, {Body::kSun, "sun"}, {Body::kPlanet, "planet"}, {Body::kStar, "star"}};
+constexpr BodyNames kBodies[] = {{TargetKind::kMoon, "moon"},
+                                 {TargetKind::kSun, "sun"},
+                                 {TargetKind::kPlanet, "planet"},
+                                 {TargetKind::kFixedStar, "star"}};
 
 // A diameter of 20 arc minutes or more is the Sun's or the Moon's (a planet's
 // is at most about an arc minute).
@@ -45,8 +47,8 @@ void DateAt(const Sample& a, const Sample& b, double minutes, Event& event) {
 // Every crossing of `level` by value(sample), rising ones as `up`, falling
 // ones as `down`; the time, azimuth and date at the crossing.
 template <class Value>
-void AddCrossings(const OutputFile& file, Frame frame, double level, Value value, EventKind up,
-                  EventKind down, int depth, std::vector<Event>& events) {
+void AddCrossings(const OutputFile& file, CoordinateOption frame, double level, Value value,
+                  EventKind up, EventKind down, int depth, std::vector<Event>& events) {
   const std::vector<Sample>& samples = file.samples;
   for (std::size_t i = 1; i < samples.size(); ++i) {
     const Sample& a = samples[i - 1];
@@ -71,7 +73,7 @@ void AddCrossings(const OutputFile& file, Frame frame, double level, Value value
 // Upper transits: from the eastern half (true azimuth in (0, 180)) to the
 // western ([180, 360) or 0), through the meridian that the shorter turn
 // between the two lines crosses.
-void AddTransits(const OutputFile& file, Frame frame, std::vector<Event>& events) {
+void AddTransits(const OutputFile& file, CoordinateOption frame, std::vector<Event>& events) {
   const std::vector<Sample>& samples = file.samples;
   for (std::size_t i = 1; i < samples.size(); ++i) {
     const Sample& a = samples[i - 1];
@@ -163,33 +165,34 @@ std::string CsvCell(const std::string& text) {
 
 }  // namespace
 
-std::optional<Body> BodyFromName(std::string_view name) {
+std::optional<TargetKind> BodyFromName(std::string_view name) {
   for (const BodyNames& b : kBodies)
     if (b.name == name) return b.body;
   return std::nullopt;
 }
 
-std::string_view BodyName(Body body) {
+std::string_view BodyName(std::optional<TargetKind> body) {
   for (const BodyNames& b : kBodies)
     if (b.body == body) return b.name;
   return "sun or moon";
 }
 
-Body BodyOfFile(const OutputFile& file) {
-  if (file.samples.empty()) return Body::kUnknown;
+std::optional<TargetKind> BodyOfFile(const OutputFile& file) {
+  if (file.samples.empty()) return std::nullopt;
   const Sample& s = file.samples.front();
   const bool large = SemiDiameter(s) * 2 >= kLargeDiameter;
-  if (s.distance_unit == "km") return Body::kMoon;
-  if (s.distance_unit == "AU") return large ? Body::kSun : Body::kPlanet;
-  if (s.diameter.kind != FieldKind::kNumber) return Body::kStar;
-  return large ? Body::kUnknown : Body::kPlanet;
+  if (s.distance_unit == "km") return TargetKind::kMoon;
+  if (s.distance_unit == "AU") return large ? TargetKind::kSun : TargetKind::kPlanet;
+  if (s.diameter.kind != FieldKind::kNumber) return TargetKind::kFixedStar;
+  if (large) return std::nullopt;
+  return TargetKind::kPlanet;
 }
 
-EventTable FindEvents(const OutputFile& file, Frame frame, std::optional<Body> body) {
+EventTable FindEvents(const OutputFile& file, CoordinateOption frame, std::optional<TargetKind> body) {
   EventTable table;
   table.body_given = body.has_value();
   table.body = body ? *body : BodyOfFile(file);
-  table.zenithal = frame != Frame::kEquatorial;
+  table.zenithal = frame != CoordinateOption::kEquatorial;
   if (!table.zenithal || file.samples.empty()) return table;
   table.first_month = file.samples.front().month;
   table.refracted = std::any_of(file.samples.begin(), file.samples.end(),
@@ -203,14 +206,14 @@ EventTable FindEvents(const OutputFile& file, Frame frame, std::optional<Body> b
   auto centre = [](const Sample& s) { return TrueElevation(s); };
   AddCrossings(file, frame, -kHorizonRefraction, centre, EventKind::kRise, EventKind::kSet, 0, events);
   const bool has_diameter = file.samples.front().diameter.kind == FieldKind::kNumber;
-  if (has_diameter &&
-      (table.body == Body::kSun || table.body == Body::kMoon || table.body == Body::kUnknown)) {
+  if (has_diameter && (table.body == TargetKind::kSun || table.body == TargetKind::kMoon ||
+                       table.body == std::nullopt)) {
     auto limb = [](const Sample& s) { return TrueElevation(s) + SemiDiameter(s); };
     AddCrossings(file, frame, -kHorizonRefraction, limb, EventKind::kLimbRise, EventKind::kLimbSet, 0,
                  events);
   }
   AddTransits(file, frame, events);
-  if (table.body == Body::kSun)
+  if (table.body == TargetKind::kSun)
     for (int depth : {6, 12, 18})
       AddCrossings(file, frame, -depth, centre, EventKind::kTwilightBegins, EventKind::kTwilightEnds,
                    depth, events);
@@ -307,4 +310,4 @@ std::string EventsCsv(const EventTable& table, std::optional<int> year) {
   return text;
 }
 
-}  // namespace qv::plot
+}  // namespace qv::track

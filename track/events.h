@@ -35,28 +35,27 @@
 #include <string_view>
 #include <vector>
 
+#include "astro/target_kind.h"
 #include "track/output_file.h"
 #include "track/track.h"
 
-namespace qv::plot {
+namespace qv::track {
 
 // The program's horizon refraction A[0] in degrees: 0.010287738 radians
 // turned into degrees with the program's pi (3.14159), as start-up does.
 inline constexpr double kHorizonRefraction = 0.58944446;
 
-// The target kinds of the form.
-enum class Body { kUnknown, kMoon, kSun, kPlanet, kStar };
-
-// "moon", "sun", "planet", "star".
-std::optional<Body> BodyFromName(std::string_view name);
-std::string_view BodyName(Body body);
+// "moon", "sun", "planet", "star": the target kinds by their command-line
+// names; an unknown kind (the Sun or the Moon, not told apart) is "sun or moon".
+std::optional<TargetKind> BodyFromName(std::string_view name);
+std::string_view BodyName(std::optional<TargetKind> body);
 
 // The body as far as the file shows it: a distance in km is the Moon; a
 // distance in AU with a diameter of 20 arc minutes or more the Sun, with a
 // smaller one a planet; no diameter a fixed star; a diameter without a
 // distance (a file with refraction) a planet below 20 arc minutes, else
-// kUnknown (the Sun or the Moon).
-Body BodyOfFile(const OutputFile& file);
+// empty (the Sun or the Moon).
+std::optional<TargetKind> BodyOfFile(const OutputFile& file);
 
 enum class EventKind {
   kRise,
@@ -85,8 +84,8 @@ struct Event {
 };
 
 struct EventTable {
-  bool zenithal = true;        // false: an "Equatorial" file, no events
-  Body body = Body::kUnknown;  // as given, else as the file shows it
+  bool zenithal = true;            // false: an "Equatorial" file, no events
+  std::optional<TargetKind> body;  // as given, else as the file shows it
   bool body_given = false;
   bool refracted = false;     // the file's elevations carry refraction
   double horizon = 0;         // the centre's elevation at rise and set, degrees
@@ -96,7 +95,8 @@ struct EventTable {
 
 // The events of a file of `frame`.  `body` as the run's target kind when it
 // is known; without it the file's own evidence (BodyOfFile).
-EventTable FindEvents(const OutputFile& file, Frame frame, std::optional<Body> body = std::nullopt);
+EventTable FindEvents(const OutputFile& file, CoordinateOption frame,
+                      std::optional<TargetKind> body = std::nullopt);
 
 // An event's cells as the table shows them: "Jan/10", "17:02:31", "rise",
 // "112.4" (azimuth, empty when none), "54.32" (elevation, empty when none).
@@ -119,4 +119,4 @@ std::string EventsCsv(const EventTable& table, std::optional<int> year);
 // Seconds since local midnight as "17:02:31" (rounded to the second).
 std::string ClockSeconds(double minutes);
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace qv::plot {
+namespace qv::track {
 namespace {
 
 // A number in the fewest digits that read back as the same double.
@@ -77,9 +77,9 @@ std::string ZoneText(int minutes) {
   return text;
 }
 
-std::string LinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar) {
+std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar) {
   using namespace std::chrono;
-  const bool equatorial = frame == Frame::kEquatorial;
+  const bool equatorial = frame == CoordinateOption::kEquatorial;
   std::string out = equatorial ? "local,utc,right_ascension_deg,true_azimuth_deg,declination_deg"
                                : "local,utc,direction_deg,true_azimuth_deg,elevation_deg";
   out += ",cotangent,diameter,diameter_unit,refraction_arcmin,distance,distance_unit\r\n";
@@ -128,7 +128,7 @@ std::string LinesCsv(const OutputFile& file, Frame frame, const Calendar& calend
   return out;
 }
 
-bool SaveLinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar,
+bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason) {
   const std::string text = LinesCsv(file, frame, calendar);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -145,4 +145,4 @@ bool SaveLinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar,
   return true;
 }
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -28,7 +28,7 @@
 #include "track/output_file.h"
 #include "track/track.h"
 
-namespace qv::plot {
+namespace qv::track {
 
 // What the file does not say: the year of the first line's local date and
 // the time zone (minutes ahead of UTC).
@@ -43,10 +43,10 @@ std::optional<int> ParseZone(std::string_view text);
 // "+09:00", "-05:30".
 std::string ZoneText(int minutes);
 
-std::string LinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar);
+std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar);
 
 // Writes LinesCsv to `path`; false with a reason when it cannot.
-bool SaveLinesCsv(const OutputFile& file, Frame frame, const Calendar& calendar,
+bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason);
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace qv::plot {
+namespace qv::track {
 namespace {
 
 constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -332,4 +332,4 @@ bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadErr
   return ParseOutputFile(bytes, file, error);
 }
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv::plot {
+namespace qv::track {
 
 // What a numeric field held.
 enum class FieldKind {
@@ -102,4 +102,4 @@ std::string StampText(const Sample& sample);
 // text is neither.
 std::optional<Field> ParseNumber(std::string_view text);
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qv::plot {
+namespace qv::track {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 struct FrameNames {
-  Frame frame;
+  CoordinateOption frame;
   std::string_view name, caption;
 };
-constexpr FrameNames kFrames[] = {{Frame::kSouth, "south", "Zenithal(South=0deg)"},
-                                  {Frame::kNormal, "normal", "Zenithal(Normal)"},
-                                  {Frame::kEquatorial, "equatorial", "Equatorial"}};
+constexpr FrameNames kFrames[] = {{CoordinateOption::kZenithSouth, "south", "Zenithal(South=0deg)"},
+                                  {CoordinateOption::kZenithNormal, "normal", "Zenithal(Normal)"},
+                                  {CoordinateOption::kEquatorial, "equatorial", "Equatorial"}};
 
-const FrameNames& NamesOf(Frame frame) {
+const FrameNames& NamesOf(CoordinateOption frame) {
   for (const FrameNames& names : kFrames)
     if (names.frame == frame) return names;
   return kFrames[0];
@@ -25,15 +25,15 @@ const FrameNames& NamesOf(Frame frame) {
 
 }  // namespace
 
-std::optional<Frame> FrameFromName(std::string_view name) {
+std::optional<CoordinateOption> FrameFromName(std::string_view name) {
   for (const FrameNames& names : kFrames)
     if (names.name == name) return names.frame;
   return std::nullopt;
 }
 
-std::string_view FrameName(Frame frame) { return NamesOf(frame).name; }
+std::string_view FrameName(CoordinateOption frame) { return NamesOf(frame).name; }
 
-std::string_view FrameCaption(Frame frame) { return NamesOf(frame).caption; }
+std::string_view FrameCaption(CoordinateOption frame) { return NamesOf(frame).caption; }
 
 double FullCircle(double degrees) {
   const double r = std::fmod(degrees, 360.0);
@@ -47,17 +47,17 @@ double TurnBetween(double a, double b) {
   return d;
 }
 
-double TrueAzimuth(Frame frame, double direction) {
-  return FullCircle(frame == Frame::kNormal ? -direction : 180 - direction);
+double TrueAzimuth(CoordinateOption frame, double direction) {
+  return FullCircle(frame == CoordinateOption::kZenithNormal ? -direction : 180 - direction);
 }
 
 double RightAscensionHours(double direction) { return FullCircle(direction) / 15; }
 
-std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame) {
+std::optional<std::string> FrameMismatch(const OutputFile& file, CoordinateOption frame) {
   const auto refracted = std::find_if(file.samples.begin(), file.samples.end(), [](const Sample& s) {
     return s.refraction.kind != FieldKind::kAbsent;
   });
-  if (frame == Frame::kEquatorial) {
+  if (frame == CoordinateOption::kEquatorial) {
     if (refracted == file.samples.end()) return std::nullopt;
     return "line " + std::to_string(refracted->line) +
            " has a refraction, which Equatorial never writes: the file is zenithal (--frame south or "
@@ -76,11 +76,11 @@ std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame) {
     ((change > 0) == (east > 0) ? east_rise_west_set : contrary) += 1;
   }
   if (contrary < 3 || contrary < 9 * east_rise_west_set) return std::nullopt;
-  const std::string other = frame == Frame::kSouth ? "normal" : "south";
+  const std::string other = frame == CoordinateOption::kZenithSouth ? "normal" : "south";
   return "the elevation rises west of the meridian and sinks east of it on " + std::to_string(contrary) +
          " of " + std::to_string(contrary + east_rise_west_set) + " lines in " +
          std::string(FrameCaption(frame)) + ": the file is of another option (--frame " + other +
          " or equatorial)";
 }
 
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -11,28 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "astro/coordinate_option.h"
 #include "track/output_file.h"
 
-namespace qv::plot {
-
-// The coordinate options of the form.
-enum class Frame {
-  kSouth,       // "Zenithal(South=0deg)": direction from south towards east (east +90)
-  kNormal,      // "Zenithal(Normal)": direction from north towards west (west +90, east -90)
-  kEquatorial,  // "Equatorial": direction is right ascension in degrees, elevation declination
-};
+namespace qv::track {
 
 // "south", "normal", "equatorial".
-std::optional<Frame> FrameFromName(std::string_view name);
-std::string_view FrameName(Frame frame);
+std::optional<CoordinateOption> FrameFromName(std::string_view name);
+std::string_view FrameName(CoordinateOption frame);
 // The option's caption on the form: "Zenithal(South=0deg)", ...
-std::string_view FrameCaption(Frame frame);
+std::string_view FrameCaption(CoordinateOption frame);
 
 // True azimuth in degrees, 0 <= result < 360, north 0, east 90, from the
 // direction angle of a zenithal option:
 //   "Zenithal(South=0deg)": azimuth = 180 - direction;
 //   "Zenithal(Normal)":     azimuth = -direction.
-double TrueAzimuth(Frame frame, double direction);
+double TrueAzimuth(CoordinateOption frame, double direction);
 
 // The shorter turn from angle a to angle b, degrees in (-180, 180].
 double TurnBetween(double a, double b);
@@ -45,10 +39,10 @@ double FullCircle(double degrees);
 // elevation rises on the west side (by the frame's direction) and falls on
 // the east side on nearly every line is of the other zenithal option (or
 // "Equatorial").
-std::optional<std::string> FrameMismatch(const OutputFile& file, Frame frame);
+std::optional<std::string> FrameMismatch(const OutputFile& file, CoordinateOption frame);
 
 // Right ascension in hours, 0 <= result < 24, from the direction angle of
 // "Equatorial" (degrees in (-180, 180]: 13h is written -165).
 double RightAscensionHours(double direction);
 
-}  // namespace qv::plot
+}  // namespace qv::track

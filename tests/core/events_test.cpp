@@ -26,7 +26,7 @@
 #include "track/line_table.h"
 #include "track/output_file.h"
 
-namespace qv::plot {
+namespace qv::track {
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,7 +104,7 @@ std::string Actions(const Scenario& s, int step, const std::string& out) {
   return a.str();
 }
 
-std::optional<Body> BodyOf(const Scenario& s) {
+std::optional<TargetKind> BodyOf(const Scenario& s) {
   return BodyFromName(s.body.substr(0, s.body.find(' ')));
 }
 
@@ -159,8 +159,8 @@ TEST_F(EventsAgainstReference, EveryReferenceEventOnceWithin20sAnd10MinuteFilesW
     const OutputFile fine = Run(s, 1), coarse = Run(s, 10);
     ASSERT_EQ(fine.samples.size(), 1440u);
     ASSERT_EQ(coarse.samples.size(), 144u);
-    const EventTable fine_table = FindEvents(fine, Frame::kSouth, BodyOf(s));
-    const EventTable coarse_table = FindEvents(coarse, Frame::kSouth, BodyOf(s));
+    const EventTable fine_table = FindEvents(fine, CoordinateOption::kZenithSouth, BodyOf(s));
+    const EventTable coarse_table = FindEvents(coarse, CoordinateOption::kZenithSouth, BodyOf(s));
     // The events the reference has kinds for (no twilight there).
     std::vector<const Event*> found;
     for (const Event& e : fine_table.events)
@@ -230,7 +230,7 @@ TEST(Events, RulesOnHandMadeFiles) {
       "Jan/ 1, 1h10m:Drct+100.00deg,Elev +1.00deg,Cot++.++",  // still east: no transit
       "Jan/ 1, 1h20m:Drct+101.00deg,Elev -1.00deg,Cot--.--",  // set at 1h17m57s
   });
-  const EventTable table = FindEvents(file, Frame::kSouth, Body::kStar);
+  const EventTable table = FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar);
   EXPECT_FALSE(table.refracted);
   ASSERT_EQ(table.events.size(), 3u);
   const Event &rise = table.events[0], &transit = table.events[1], &set = table.events[2];
@@ -257,7 +257,7 @@ TEST(Events, TimeShownAtMidnightIsTheNextDay) {
   // -A[0] is reached 1.41056 / 1.42 of the minute after 23:59, at 23:59:59.6.
   const OutputFile file = Parse({"Dec/31,23h59m:Drct +91.00deg,Elev -2.00deg,Cot--.--",
                                  "Jan/ 1, 0h 0m:Drct +90.00deg,Elev -0.58deg,Cot--.--"});
-  const EventTable table = FindEvents(file, Frame::kSouth, Body::kStar);
+  const EventTable table = FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar);
   ASSERT_EQ(table.events.size(), 2u);
   EXPECT_EQ(table.events[0].kind, EventKind::kNeverUp);
   EXPECT_EQ(CellsOf(table.events[0]).date, "Dec/31");
@@ -281,7 +281,7 @@ TEST(Events, RefractedFilesCrossInTheTrueElevation) {
       "Dec/31, 6h 0m:Drct +91.00deg,Elev -1.70deg,Cot--.--,Refr--.-----",
       "Dec/31, 6h10m:Drct +90.00deg,Elev +0.30deg,Cot++.++,Refr31.80arm",  // true -0.23
   });
-  const EventTable table = FindEvents(file, Frame::kSouth, Body::kStar);
+  const EventTable table = FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar);
   EXPECT_TRUE(table.refracted);
   ASSERT_EQ(table.events.size(), 1u);
   const double true_after = 0.30 - 31.80 / 60;
@@ -305,18 +305,18 @@ TEST(Events, TwilightsWholeDaysAndLimbs) {
   }
   lines.push_back("Jan/ 1, 6h 0m:Drct +90.00deg,Elev +3.00deg,Cot19.08,Diam32.00arm,Refr14.00arm");
   const OutputFile file = Parse(lines);
-  const EventTable sun = FindEvents(file, Frame::kSouth, Body::kSun);
+  const EventTable sun = FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kSun);
   std::vector<std::string> names;
   for (const Event& e : sun.events) names.push_back(CellsOf(e).event);
   EXPECT_EQ(names, (std::vector<std::string>{"never up", "astronomical twilight begins",
                                              "nautical twilight begins", "civil twilight begins",
                                              "rise (upper limb)", "rise"}));
   EXPECT_EQ(CellsOf(sun.events[0]).time, " 0:00-23:00");
-  const EventTable planet = FindEvents(file, Frame::kSouth, Body::kPlanet);
+  const EventTable planet = FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kPlanet);
   ASSERT_EQ(planet.events.size(), 2u);  // never up, rise: no limb, no twilight
   EXPECT_EQ(planet.events[1].kind, EventKind::kRise);
   // An "Equatorial" file holds no elevations.
-  const EventTable equatorial = FindEvents(file, Frame::kEquatorial);
+  const EventTable equatorial = FindEvents(file, CoordinateOption::kEquatorial);
   EXPECT_TRUE(equatorial.events.empty());
   EXPECT_NE(EventsText(equatorial).find("events need a zenithal file"), std::string::npos);
 }
@@ -325,15 +325,15 @@ TEST(Events, TwilightsWholeDaysAndLimbs) {
 TEST(Events, BodyOfTheFile) {
   struct Case {
     const char* tail;
-    Body body;
+    std::optional<TargetKind> body;
   } cases[] = {
-      {",Diam33.09arm,Dist359824km", Body::kMoon},
-      {",Diam32.53arm,Dist  0.98AU", Body::kSun},
-      {",Diam 0.10arm,Dist  1.52AU", Body::kPlanet},
-      {",Diam 0.10arm,Refr 3.11arm", Body::kPlanet},
-      {",Diam32.53arm,Refr 3.11arm", Body::kUnknown},  // the Sun or the Moon
-      {",Refr 3.11arm", Body::kStar},
-      {"", Body::kStar},
+      {",Diam33.09arm,Dist359824km", TargetKind::kMoon},
+      {",Diam32.53arm,Dist  0.98AU", TargetKind::kSun},
+      {",Diam 0.10arm,Dist  1.52AU", TargetKind::kPlanet},
+      {",Diam 0.10arm,Refr 3.11arm", TargetKind::kPlanet},
+      {",Diam32.53arm,Refr 3.11arm", std::nullopt},  // the Sun or the Moon
+      {",Refr 3.11arm", TargetKind::kFixedStar},
+      {"", TargetKind::kFixedStar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
@@ -344,4 +344,4 @@ TEST(Events, BodyOfTheFile) {
 }
 
 }  // namespace
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -11,7 +11,7 @@
 #include "track/output_file.h"
 #include "track/track.h"
 
-namespace qv::plot {
+namespace qv::track {
 namespace {
 
 const std::string kHeader = "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#test run\r\n";
@@ -298,13 +298,19 @@ TEST(ReadingOutputFiles, ExampleFiles) {
 
 TEST(SkyTrack, DirectionToTrueAzimuth) {
   struct Case {
-    Frame frame;
+    CoordinateOption frame;
     double direction, azimuth;
   } cases[] = {
-      {Frame::kSouth, 0, 180},           {Frame::kSouth, 90, 90},   {Frame::kSouth, 180, 0},
-      {Frame::kSouth, -90, 270},         {Frame::kSouth, -45, 225}, {Frame::kNormal, 0, 0},
-      {Frame::kNormal, 90, 270},         {Frame::kNormal, -90, 90}, {Frame::kNormal, 180, 180},
-      {Frame::kNormal, -148.55, 148.55},  // the morning Sun in the south-east
+      {CoordinateOption::kZenithSouth, 0, 180},
+      {CoordinateOption::kZenithSouth, 90, 90},
+      {CoordinateOption::kZenithSouth, 180, 0},
+      {CoordinateOption::kZenithSouth, -90, 270},
+      {CoordinateOption::kZenithSouth, -45, 225},
+      {CoordinateOption::kZenithNormal, 0, 0},
+      {CoordinateOption::kZenithNormal, 90, 270},
+      {CoordinateOption::kZenithNormal, -90, 90},
+      {CoordinateOption::kZenithNormal, 180, 180},
+      {CoordinateOption::kZenithNormal, -148.55, 148.55},  // the morning Sun in the south-east
   };
   for (const Case& c : cases)
     EXPECT_NEAR(TrueAzimuth(c.frame, c.direction), c.azimuth, 1e-9) << c.direction;
@@ -321,16 +327,16 @@ TEST(SkyTrack, FrameMismatch) {
   const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
   struct Case {
     const char* file;
-    Frame frame;
+    CoordinateOption frame;
     const char* mismatch;  // part of the reason; empty: none
   } cases[] = {
-      {"sun.txt", Frame::kNormal, ""},  // written in "Zenithal(Normal)"
-      {"sun.txt", Frame::kSouth, "rises west"},
-      {"night.txt", Frame::kSouth, ""},
-      {"night.txt", Frame::kNormal, "rises west"},
-      {"night.txt", Frame::kEquatorial, "line 3 has a refraction"},
-      {"moon.txt", Frame::kEquatorial, ""},  // written in "Equatorial"
-      {"fixed-star.txt", Frame::kSouth, ""},
+      {"sun.txt", CoordinateOption::kZenithNormal, ""},  // written in "Zenithal(Normal)"
+      {"sun.txt", CoordinateOption::kZenithSouth, "rises west"},
+      {"night.txt", CoordinateOption::kZenithSouth, ""},
+      {"night.txt", CoordinateOption::kZenithNormal, "rises west"},
+      {"night.txt", CoordinateOption::kEquatorial, "line 3 has a refraction"},
+      {"moon.txt", CoordinateOption::kEquatorial, ""},  // written in "Equatorial"
+      {"fixed-star.txt", CoordinateOption::kZenithSouth, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::string(FrameName(c.frame)));
@@ -348,4 +354,4 @@ TEST(SkyTrack, FrameMismatch) {
 }
 
 }  // namespace
-}  // namespace qv::plot
+}  // namespace qv::track

@@ -18,7 +18,9 @@
 #include "plot/qt_sky_track_chart.h"
 #include "track/track.h"
 
+using namespace qv;
 using namespace qv::plot;
+using namespace qv::track;
 
 namespace {
 
@@ -72,7 +74,7 @@ class SkyTrackChartTest : public QObject {
     std::vector<std::string> texts;
     for (const Line& line : lines) texts.push_back(line.text);
     const OutputFile file = Parse(texts);
-    for (Frame frame : {Frame::kSouth, Frame::kNormal}) {
+    for (CoordinateOption frame : {CoordinateOption::kZenithSouth, CoordinateOption::kZenithNormal}) {
       const QSize size(1000, 560);
       const ChartLayout layout = LayoutChart(file, frame, size);
       const QImage image = RenderChart(file, frame, size);
@@ -82,7 +84,8 @@ class SkyTrackChartTest : public QObject {
       QVERIFY(R > 150);
       for (const Line& line : lines) {
         const double az =
-            (frame == Frame::kSouth ? line.south_azimuth : line.normal_azimuth) * kPi / 180;
+            (frame == CoordinateOption::kZenithSouth ? line.south_azimuth : line.normal_azimuth) * kPi /
+            180;
         const double r = R * (90 - line.altitude) / 90;
         // North up, east on the left: x = cx - r sin(az), y = cy - r cos(az).
         const QPointF expected(c.x() - r * std::sin(az), c.y() - r * std::cos(az));
@@ -96,7 +99,7 @@ class SkyTrackChartTest : public QObject {
       // direction 0 at altitude 30) straight below it.
       QVERIFY(ColourNear(image, c, kHourMarkColour));
       const QPointF south(c.x(), c.y() + R * 60 / 90);
-      QCOMPARE(ColourNear(image, south, kHourMarkColour), frame == Frame::kSouth);
+      QCOMPARE(ColourNear(image, south, kHourMarkColour), frame == CoordinateOption::kZenithSouth);
     }
   }
 
@@ -115,7 +118,7 @@ class SkyTrackChartTest : public QObject {
     }
     const OutputFile file = Parse(lines);
     // The file has no refraction: its horizon is the true elevation -A[0].
-    const std::vector<Event> events = FindEvents(file, Frame::kSouth).events;
+    const std::vector<Event> events = FindEvents(file, CoordinateOption::kZenithSouth).events;
     QCOMPARE(events.size(), std::size_t{2});
     const double rise = 18 * 60 + 50.0 - 10 * kHorizonRefraction;        // 18h44m06s
     const double set = 20 * 60 + 10 * ((7 + kHorizonRefraction) / 1.5);  // 20h50m36s
@@ -123,8 +126,8 @@ class SkyTrackChartTest : public QObject {
     QVERIFY(std::abs(events[1].minutes - set) < 1e-9);
 
     const QSize size(1200, 600);
-    const ChartLayout layout = LayoutChart(file, Frame::kSouth, size);
-    const QImage image = RenderChart(file, Frame::kSouth, size);
+    const ChartLayout layout = LayoutChart(file, CoordinateOption::kZenithSouth, size);
+    const QImage image = RenderChart(file, CoordinateOption::kZenithSouth, size);
     const QRectF plot = layout.time_plot;
     const double t0 = 18 * 60, t1 = 22 * 60;  // first and last lines
     auto pixel = [&](double minutes, double elevation) {
@@ -156,9 +159,10 @@ class SkyTrackChartTest : public QObject {
     }
     const OutputFile file = Parse(lines);
     const QSize size(700, 350);
-    const ChartLayout layout = LayoutChart(file, Frame::kSouth, size);
-    const QImage image = RenderChart(file, Frame::kSouth, size);
-    const std::vector<Event> events = FindEvents(file, Frame::kSouth, Body::kStar).events;
+    const ChartLayout layout = LayoutChart(file, CoordinateOption::kZenithSouth, size);
+    const QImage image = RenderChart(file, CoordinateOption::kZenithSouth, size);
+    const std::vector<Event> events =
+        FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar).events;
     int rises = 0, sets = 0, transits = 0;
     for (const Event& e : events) {
       if (e.kind == EventKind::kRise || e.kind == EventKind::kSet) {
@@ -185,13 +189,15 @@ class SkyTrackChartTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("track.svg");
     std::string reason;
-    QVERIFY2(SaveChart(file, Frame::kSouth, QSize(900, 450), path, reason), reason.c_str());
+    QVERIFY2(SaveChart(file, CoordinateOption::kZenithSouth, QSize(900, 450), path, reason),
+             reason.c_str());
     QFile svg(path);
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&svg);
     // The sky chart's polyline starts at the first line's place: azimuth 90
     // (direction +90 from the south), altitude 5.
-    const QPointF first = LayoutChart(file, Frame::kSouth, QSize(900, 450)).SkyPoint(90, 5);
+    const QPointF first =
+        LayoutChart(file, CoordinateOption::kZenithSouth, QSize(900, 450)).SkyPoint(90, 5);
     int track_lines = 0;
     bool starts_at_first = false;
     QString stroke;
@@ -213,7 +219,9 @@ class SkyTrackChartTest : public QObject {
     QVERIFY(root_svg);
     QVERIFY(track_lines >= 2);  // the sky chart and the elevation chart
     QVERIFY(starts_at_first);
-    QCOMPARE(SaveChart(file, Frame::kSouth, QSize(900, 450), dir.filePath("track.jpg"), reason), false);
+    QCOMPARE(SaveChart(file, CoordinateOption::kZenithSouth, QSize(900, 450), dir.filePath("track.jpg"),
+                       reason),
+             false);
     QVERIFY(!QFile::exists(dir.filePath("track.jpg")));
   }
 
@@ -224,8 +232,8 @@ class SkyTrackChartTest : public QObject {
                                    "Dec/31,21h 0m:Drct+180.00deg,Elev +0.00deg,Cot++.++",
                                    "Dec/31,22h 0m:Drct-165.00deg,Elev -5.00deg,Cot--.--"});
     const QSize size(1000, 500);
-    const ChartLayout layout = LayoutChart(file, Frame::kEquatorial, size);
-    const QImage image = RenderChart(file, Frame::kEquatorial, size);
+    const ChartLayout layout = LayoutChart(file, CoordinateOption::kEquatorial, size);
+    const QImage image = RenderChart(file, CoordinateOption::kEquatorial, size);
     const QPointF eleven = layout.EquatorialPoint(11, 5), thirteen = layout.EquatorialPoint(13, -5);
     QVERIFY(thirteen.x() < eleven.x());
     QVERIFY(layout.sky_plot.contains(eleven) && layout.sky_plot.contains(thirteen));

@@ -138,14 +138,14 @@ class SkyTrackEventsTest : public QObject {
     qobject_cast<QComboBox*>(form_->Control("COMBO2"))->setCurrentIndex(0);  // "60"
     const std::string path = Output("sirius.txt");
     QTRY_VERIFY_WITH_TIMEOUT(Status()->sky_track_button()->isEnabled(), 30000);
-    plot::OutputFile file;
-    plot::ReadError error;
-    QVERIFY(plot::ReadOutputFile(path, file, error));
-    const plot::Sample &first = file.samples.front(), &last = file.samples.back();
+    track::OutputFile file;
+    track::ReadError error;
+    QVERIFY(track::ReadOutputFile(path, file, error));
+    const track::Sample &first = file.samples.front(), &last = file.samples.back();
     char expected[512];
     std::snprintf(expected, sizeof expected, "Wrote 26 lines to %s (%s/%d %d:%02d \u2013 %s/%d %d:%02d)",
-                  path.c_str(), plot::MonthName(first.month).data(), int(first.day), int(first.hour),
-                  int(first.minute), plot::MonthName(last.month).data(), int(last.day), int(last.hour),
+                  path.c_str(), track::MonthName(first.month).data(), int(first.day), int(first.hour),
+                  int(first.minute), track::MonthName(last.month).data(), int(last.day), int(last.hour),
                   int(last.minute));
     QCOMPARE(Status()->text()->text(), QString::fromUtf8(expected));
   }
@@ -170,15 +170,16 @@ class SkyTrackEventsTest : public QObject {
       QVERIFY(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     QCOMPARE(window->windowTitle(), QString("Sky Track - Fixed Star - sirius.txt"));
 
-    plot::OutputFile file;
-    plot::ReadError error;
-    QVERIFY(plot::ReadOutputFile((dir_.path() / "sirius.txt").string(), file, error));
-    const plot::EventTable table = plot::FindEvents(file, plot::Frame::kSouth, plot::Body::kStar);
+    track::OutputFile file;
+    track::ReadError error;
+    QVERIFY(track::ReadOutputFile((dir_.path() / "sirius.txt").string(), file, error));
+    const track::EventTable table =
+        track::FindEvents(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar);
     QTableWidget* events = window->events();
     QVERIFY(table.events.size() >= 2);  // a rise or set, and the transit
     QCOMPARE(events->rowCount(), int(table.events.size()));
     for (int row = 0; row < events->rowCount(); ++row) {
-      const plot::EventCells cells = plot::CellsOf(table.events[row]);
+      const track::EventCells cells = track::CellsOf(table.events[row]);
       QCOMPARE(events->item(row, 2)->text(), QString::fromStdString(cells.event));
       QCOMPARE(events->item(row, 1)->text(), QString::fromStdString(cells.time).trimmed());
     }

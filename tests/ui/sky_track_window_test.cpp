@@ -137,15 +137,15 @@ class SkyTrackWindowTest : public QObject {
     Output("star.txt");
     QVERIFY(LastOutputRun());
     QCOMPARE(LastOutputRun()->path, (dir_.path() / "star.txt").string());
-    QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
+    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
 
     QTest::mouseClick(form_->Control("RADIO5"), Qt::LeftButton);  // "Zenithal(Normal)"
     Output("star.txt");                                           // exists: only the alert
     QCOMPARE(platform_.messages.size(), std::size_t{1});
-    QVERIFY(LastOutputRun()->frame == plot::Frame::kSouth);
+    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
     Output("star-normal.txt");
     QCOMPARE(LastOutputRun()->path, (dir_.path() / "star-normal.txt").string());
-    QVERIFY(LastOutputRun()->frame == plot::Frame::kNormal);
+    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithNormal);
   }
 
   // The menu shows the last run's file in its option; the toolkit's
@@ -159,7 +159,7 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(window->has_picture());
-    QVERIFY(window->frame() == plot::Frame::kNormal);
+    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
     QVERIFY(window->status()->text().contains("star-normal.txt: 24 lines"));
     QVERIFY(window->save_button()->isEnabled());
@@ -220,13 +220,13 @@ class SkyTrackWindowTest : public QObject {
     QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
     QVERIFY(window);
     QVERIFY(window->has_picture());
-    QVERIFY(window->frame() == plot::Frame::kSouth);
+    QVERIFY(window->frame() == CoordinateOption::kZenithSouth);
     window->resize(900, 500);
     const QImage south = window->chart()->grab().toImage();
     QComboBox* list = window->frame_list();
     list->setCurrentIndex(list->findText("Zenithal(Normal)"));
     emit list->activated(list->currentIndex());
-    QVERIFY(window->frame() == plot::Frame::kNormal);
+    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     const QImage normal = window->chart()->grab().toImage();
     QVERIFY(normal != south);  // the track turned from north to south of the zenith
     QVERIFY(HasColour(normal, plot::kTrackColour));
@@ -235,7 +235,7 @@ class SkyTrackWindowTest : public QObject {
     const std::string bad = (dir_.path() / "bad.txt").string();
     std::ofstream(bad, std::ios::binary)
         << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
-    QVERIFY(!window->ShowFile(QString::fromStdString(bad), plot::Frame::kSouth));
+    QVERIFY(!window->ShowFile(QString::fromStdString(bad), CoordinateOption::kZenithSouth));
     QVERIFY(window->status()->text().startsWith(QString::fromStdString(bad) + ":3: "));
     QVERIFY(!window->has_picture());
     QVERIFY(!window->save_button()->isEnabled());
