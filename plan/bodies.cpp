@@ -147,7 +147,8 @@ std::optional<std::vector<BodySpec>> ParseTargetList(std::string_view text, std:
   return bodies;
 }
 
-std::optional<std::vector<BodySpec>> ReadTargetList(const std::filesystem::path& file, std::string* why) {
+std::optional<std::vector<BodySpec>> ReadTargetList(const std::filesystem::path& file,
+                                                    std::string* why) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (why) *why = file.string() + ": cannot be read";

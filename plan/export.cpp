@@ -66,9 +66,7 @@ std::string Iso(const std::optional<NightEvent>& e, const std::string& zone) {
   return e ? LocalIsoText(e->at, zone) : std::string();
 }
 
-std::string Degrees(double value) {
-  return Fixed(std::fabs(value), 2) + (value < 0 ? " S" : " N");
-}
+std::string Degrees(double value) { return Fixed(std::fabs(value), 2) + (value < 0 ? " S" : " N"); }
 
 }  // namespace
 
@@ -148,10 +146,11 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
         b.set ? Fixed(b.set->azimuth, 1) : "",
     };
     if (const Window* w = row.window) {
-      cells.insert(cells.end(), {LocalIsoText(w->begins, zone), LocalIsoText(w->ends, zone), Fixed(w->hours(), 2),
-                                 LocalIsoText(w->best, zone), Fixed(w->best_altitude, 2), Fixed(w->best_airmass, 3),
-                                 Fixed(w->magnitude, 2), Fixed(w->illuminated_percent, 1), Fixed(w->elongation, 2),
-                                 Fixed(w->moon_distance, 2)});
+      cells.insert(cells.end(),
+                   {LocalIsoText(w->begins, zone), LocalIsoText(w->ends, zone), Fixed(w->hours(), 2),
+                    LocalIsoText(w->best, zone), Fixed(w->best_altitude, 2), Fixed(w->best_airmass, 3),
+                    Fixed(w->magnitude, 2), Fixed(w->illuminated_percent, 1), Fixed(w->elongation, 2),
+                    Fixed(w->moon_distance, 2)});
     } else {
       cells.resize(17);
     }
@@ -185,15 +184,15 @@ std::vector<std::string> HeadLines(const Night& night, const NightPlan& plan) {
   }
   const NightHead& h = plan.head;
   lines.push_back("Sun: sets " + clock(h.sunset) + ", rises " + clock(h.sunrise) +
-                  " (upper limb); twilight ends: civil " + clock(h.dusk[0]) + ", nautical " + clock(h.dusk[1]) +
-                  ", astronomical " + clock(h.dusk[2]) + "; begins: astronomical " + clock(h.dawn[2]) +
-                  ", nautical " + clock(h.dawn[1]) + ", civil " + clock(h.dawn[0]));
+                  " (upper limb); twilight ends: civil " + clock(h.dusk[0]) + ", nautical " +
+                  clock(h.dusk[1]) + ", astronomical " + clock(h.dusk[2]) + "; begins: astronomical " +
+                  clock(h.dawn[2]) + ", nautical " + clock(h.dawn[1]) + ", civil " + clock(h.dawn[0]));
   lines.push_back("Moon: rises " + clock(h.moonrise) + ", sets " + clock(h.moonset) + " (upper limb); " +
                   h.moon_phase + ", " + Fixed(h.moon_illuminated_percent, 1) + "% illuminated");
   const std::optional<double> depth = DarknessDepth(plan.limits.dark);
   lines.push_back("Limits: altitude at least " + Fixed(plan.limits.min_altitude, 1) + " deg; " +
-                  (depth ? "Sun below " + Fixed(*depth, 0) + " deg (" + std::string(DarknessName(plan.limits.dark)) +
-                               ")"
+                  (depth ? "Sun below " + Fixed(*depth, 0) + " deg (" +
+                               std::string(DarknessName(plan.limits.dark)) + ")"
                          : std::string("Sun anywhere")) +
                   "; " +
                   (plan.limits.moon_distance > 0
@@ -216,29 +215,31 @@ std::string PlanText(const Night& night, const NightPlan& plan, SortBy sort) {
   std::size_t name_width = 4;
   for (const BodyPlan& b : plan.bodies) name_width = std::max(name_width, b.track->spec.name.size());
   char line[512];
-  std::snprintf(line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
-                static_cast<int>(name_width), "body", clock, "rise", clock, "trans", "alt", clock, "set", clock,
-                "from", clock, "to", "hours", clock, "best", "alt", "airmass", "mag", "illum", "elong", "moon");
+  std::snprintf(
+      line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
+      static_cast<int>(name_width), "body", clock, "rise", clock, "trans", "alt", clock, "set", clock,
+      "from", clock, "to", "hours", clock, "best", "alt", "airmass", "mag", "illum", "elong", "moon");
   text += line;
   for (const PlanRow& row : Rows(plan, sort)) {
     const BodyPlan& b = *row.body;
     const std::string transit_alt = b.transit ? Fixed(b.transit->elevation, 1) : "-";
     if (const Window* w = row.window) {
-      std::snprintf(line, sizeof line,
-                    "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
-                    static_cast<int>(name_width), b.track->spec.name.c_str(), clock, time(b.rise).c_str(), clock,
-                    time(b.transit).c_str(), transit_alt.c_str(), clock, time(b.set).c_str(), clock,
-                    LocalClockText(w->begins, zone, offsets).c_str(), clock,
-                    LocalClockText(w->ends, zone, offsets).c_str(), Fixed(w->hours(), 2).c_str(), clock,
-                    LocalClockText(w->best, zone, offsets).c_str(), Fixed(w->best_altitude, 1).c_str(),
-                    Fixed(w->best_airmass, 2).c_str(), w->magnitude ? Fixed(*w->magnitude, 1).c_str() : "-",
-                    w->illuminated_percent ? (Fixed(*w->illuminated_percent, 0) + "%").c_str() : "-",
-                    w->elongation ? Fixed(*w->elongation, 1).c_str() : "-",
-                    w->moon_distance ? Fixed(*w->moon_distance, 1).c_str() : "-");
+      std::snprintf(
+          line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
+          static_cast<int>(name_width), b.track->spec.name.c_str(), clock, time(b.rise).c_str(), clock,
+          time(b.transit).c_str(), transit_alt.c_str(), clock, time(b.set).c_str(), clock,
+          LocalClockText(w->begins, zone, offsets).c_str(), clock,
+          LocalClockText(w->ends, zone, offsets).c_str(), Fixed(w->hours(), 2).c_str(), clock,
+          LocalClockText(w->best, zone, offsets).c_str(), Fixed(w->best_altitude, 1).c_str(),
+          Fixed(w->best_airmass, 2).c_str(), w->magnitude ? Fixed(*w->magnitude, 1).c_str() : "-",
+          w->illuminated_percent ? (Fixed(*w->illuminated_percent, 0) + "%").c_str() : "-",
+          w->elongation ? Fixed(*w->elongation, 1).c_str() : "-",
+          w->moon_distance ? Fixed(*w->moon_distance, 1).c_str() : "-");
     } else {
-      std::snprintf(line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  no window\n", static_cast<int>(name_width),
-                    b.track->spec.name.c_str(), clock, time(b.rise).c_str(), clock, time(b.transit).c_str(),
-                    transit_alt.c_str(), clock, time(b.set).c_str());
+      std::snprintf(line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  no window\n",
+                    static_cast<int>(name_width), b.track->spec.name.c_str(), clock,
+                    time(b.rise).c_str(), clock, time(b.transit).c_str(), transit_alt.c_str(), clock,
+                    time(b.set).c_str());
     }
     text += line;
   }

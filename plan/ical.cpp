@@ -18,7 +18,8 @@ std::string Fixed(double value, int decimals) {
 }
 
 // A date-time property in `zone` (with its TZID), or in UTC without one.
-icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant when, icaltimezone* zone) {
+icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant when,
+                           icaltimezone* zone) {
   const std::time_t t = static_cast<std::time_t>(std::llround(when));
   icaltimezone* utc = icaltimezone_get_utc_timezone();
   icalproperty* property = make(icaltime_from_timet_with_zone(t, 0, zone ? zone : utc));
@@ -26,7 +27,8 @@ icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant w
   return property;
 }
 
-std::string Description(const Night& night, const NightPlan& plan, const BodyPlan& body, const Window& w) {
+std::string Description(const Night& night, const NightPlan& plan, const BodyPlan& body,
+                        const Window& w) {
   const std::vector<std::string> head = HeadLines(night, plan);
   const std::string& zone = night.request.place.zone;
   std::string text = body.track->spec.name + " from " + LocalIsoText(w.begins, zone) + " to " +
@@ -44,7 +46,8 @@ std::string Description(const Night& night, const NightPlan& plan, const BodyPla
 }  // namespace
 
 std::string WindowSummary(const Night& night, const BodyPlan& body, const Window& window) {
-  return body.track->spec.name + ": best " + LocalClockText(window.best, night.request.place.zone, false) + ", " +
+  return body.track->spec.name + ": best " +
+         LocalClockText(window.best, night.request.place.zone, false) + ", " +
          Fixed(window.best_altitude, 1) + " deg";
 }
 
@@ -55,21 +58,24 @@ std::string PlanIcs(const Night& night, const NightPlan& plan, std::time_t stamp
   icalcomponent_add_property(calendar, icalproperty_new_prodid(product.c_str()));
   icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
   icaltimezone* zone = icaltimezone_get_builtin_timezone(night.request.place.zone.c_str());
-  if (zone) icalcomponent_add_component(calendar, icalcomponent_new_clone(icaltimezone_get_component(zone)));
-  const std::string place = night.request.place.name.empty() ? night.request.place.zone
-                                                              : PlaceTitle(night.request.place);
+  if (zone)
+    icalcomponent_add_component(calendar, icalcomponent_new_clone(icaltimezone_get_component(zone)));
+  const std::string place =
+      night.request.place.name.empty() ? night.request.place.zone : PlaceTitle(night.request.place);
   char date[32];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", night.request.year, night.request.month, night.request.day);
+  std::snprintf(date, sizeof date, "%04d%02d%02d", night.request.year, night.request.month,
+                night.request.day);
   int number = 0;
   for (const PlanRow& row : Rows(plan, SortBy::kBegin)) {
     if (!row.window) continue;
     const Window& w = *row.window;
     icalcomponent* event = icalcomponent_new_vevent();
     const std::string uid = std::string(date) + "-" + std::to_string(++number) + "-" +
-                            std::to_string(static_cast<long long>(std::llround(w.begins))) + "@quorvel-plan";
+                            std::to_string(static_cast<long long>(std::llround(w.begins))) +
+                            "@quorvel-plan";
     icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
-    icalcomponent_add_property(
-        event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                          stamp, 0, icaltimezone_get_utc_timezone())));
     icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtstart, w.begins, zone));
     icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtend, w.ends, zone));
     icalcomponent_add_property(event,

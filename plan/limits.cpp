@@ -150,9 +150,11 @@ std::vector<Window> Windows(const Night& night, const BodyTrack& track, const Li
       // The Moon's upper limb below the horizon of the events, or far enough.
       const double limb0 = moon.true_elevation[i] + moon.semi_diameter[i];
       const double limb1 = moon.true_elevation[i + 1] + moon.semi_diameter[i + 1];
-      const Pieces away = Union(Below(limb0, limb1, -track::kHorizonRefraction),
-                                AtLeast(track.moon_distance[i], track.moon_distance[i + 1], limits.moon_distance));
-      for (int k = 0; k < away.count; ++k) pieces.Add(Intersect(s, away.span[static_cast<std::size_t>(k)]));
+      const Pieces away =
+          Union(Below(limb0, limb1, -track::kHorizonRefraction),
+                AtLeast(track.moon_distance[i], track.moon_distance[i + 1], limits.moon_distance));
+      for (int k = 0; k < away.count; ++k)
+        pieces.Add(Intersect(s, away.span[static_cast<std::size_t>(k)]));
     } else {
       pieces.Add(s);
     }
@@ -202,9 +204,9 @@ double Airmass(double h) {
 double AngularDistance(double azimuth1, double elevation1, double azimuth2, double elevation2) {
   // The haversine form keeps small distances exact.
   const double dh = (elevation2 - elevation1) * kDegree, da = (azimuth2 - azimuth1) * kDegree;
-  const double a = std::sin(dh / 2) * std::sin(dh / 2) +
-                   std::cos(elevation1 * kDegree) * std::cos(elevation2 * kDegree) * std::sin(da / 2) *
-                       std::sin(da / 2);
+  const double a = std::sin(dh / 2) * std::sin(dh / 2) + std::cos(elevation1 * kDegree) *
+                                                             std::cos(elevation2 * kDegree) *
+                                                             std::sin(da / 2) * std::sin(da / 2);
   return 2 * std::asin(std::sqrt(std::clamp(a, 0.0, 1.0))) / kDegree;
 }
 

@@ -48,7 +48,8 @@ std::string FilePart(const std::string& name) {
 }
 
 double TrueElevationOf(const track::Sample& s) {
-  return s.refraction.kind == track::FieldKind::kNumber ? s.elevation - s.refraction.value / 60 : s.elevation;
+  return s.refraction.kind == track::FieldKind::kNumber ? s.elevation - s.refraction.value / 60
+                                                        : s.elevation;
 }
 
 double SemiDiameterOf(const track::Sample& s) {
@@ -94,7 +95,8 @@ std::optional<std::shared_ptr<RunFolder>> MakeFolder(const std::string& keep, st
     std::error_code ec;
     fs::create_directories(keep, ec);
     if (ec || !fs::is_directory(keep, ec)) {
-      why = "cannot make the folder " + keep + (ec ? ": " + ec.message() : std::string(": not a folder"));
+      why =
+          "cannot make the folder " + keep + (ec ? ": " + ec.message() : std::string(": not a folder"));
       return std::nullopt;
     }
     return std::make_shared<RunFolder>(fs::absolute(keep).lexically_normal().string(), true);
@@ -133,7 +135,8 @@ std::optional<std::string> ReadTrack(Night& night, BodyTrack& track) {
       const double whole = std::round(index);
       if (whole < 0 || whole >= static_cast<double>(n)) continue;
       if (std::fabs(index - whole) > 1e-6)
-        return run.record.path + ":" + std::to_string(s.line) + ": the line is not on a whole minute of UTC";
+        return run.record.path + ":" + std::to_string(s.line) +
+               ": the line is not on a whole minute of UTC";
       const std::size_t i = static_cast<std::size_t>(whole);
       track.elevation[i] = static_cast<float>(s.elevation);
       track.true_elevation[i] = static_cast<float>(TrueElevationOf(s));
@@ -144,7 +147,8 @@ std::optional<std::string> ReadTrack(Night& night, BodyTrack& track) {
       if (IsCrossingOrTransit(e.kind)) track.events.push_back(FromEvent(e, origin, r));
   }
   for (std::size_t i = 0; i < n; ++i)
-    if (std::isnan(track.elevation[i])) return "the runs of " + track.spec.name + " do not cover the night";
+    if (std::isnan(track.elevation[i]))
+      return "the runs of " + track.spec.name + " do not cover the night";
   // Between two runs: the last line of one and the first of the next, on the
   // first one's axis, give the events of the minute between the files.
   for (std::size_t r = 0; r + 1 < track.runs.size(); ++r) {
@@ -156,7 +160,8 @@ std::optional<std::string> ReadTrack(Night& night, BodyTrack& track) {
     const Instant second = AxisOrigin(track.runs[r + 1].record) + seam.samples[1].minutes * 60;
     seam.samples[1].minutes = (second - origin) / 60;
     seam.samples[1].day_index = seam.samples[0].day_index;
-    for (const track::Event& e : track::FindEvents(seam, track.runs[r].record.option, track.runs[r].record.kind).events)
+    for (const track::Event& e :
+         track::FindEvents(seam, track.runs[r].record.option, track.runs[r].record.kind).events)
       if (IsCrossingOrTransit(e.kind)) track.events.push_back(FromEvent(e, origin, r));
   }
   std::erase_if(track.events,

@@ -91,14 +91,14 @@ struct NightEvent {
 struct BodyTrack {
   BodySpec spec;
   TargetKind kind = TargetKind::kMoon;
-  std::vector<BodyRun> runs;             // one a UTC Date, in order
-  std::vector<NightEvent> events;        // inside the night, in time order
-  std::vector<float> elevation;          // degrees, refracted (as the file writes it)
-  std::vector<float> true_elevation;     // degrees, the refraction taken off
-  std::vector<float> azimuth;            // true, degrees (north 0, east 90)
-  std::vector<float> semi_diameter;      // degrees; 0 for a star
-  std::vector<float> sun_distance;       // degrees, topocentric, from the Sun's centre
-  std::vector<float> moon_distance;      // degrees, topocentric, from the Moon's centre
+  std::vector<BodyRun> runs;          // one a UTC Date, in order
+  std::vector<NightEvent> events;     // inside the night, in time order
+  std::vector<float> elevation;       // degrees, refracted (as the file writes it)
+  std::vector<float> true_elevation;  // degrees, the refraction taken off
+  std::vector<float> azimuth;         // true, degrees (north 0, east 90)
+  std::vector<float> semi_diameter;   // degrees; 0 for a star
+  std::vector<float> sun_distance;    // degrees, topocentric, from the Sun's centre
+  std::vector<float> moon_distance;   // degrees, topocentric, from the Moon's centre
   // The phenomena every kPhenomenaStep seconds from the first sample
   // (Sun, Moon, planets; empty for a star): for the best moment of a window.
   std::vector<float> magnitude;
@@ -124,9 +124,9 @@ class RunFolder {
 
 struct Night {
   NightRequest request;
-  Instant begins = 0, ends = 0;  // local noon of the date and of the next day
-  Instant first_sample = 0;      // the first whole UTC minute at or after `begins`
-  std::size_t samples = 0;       // minutes from first_sample up to `ends` (inclusive)
+  Instant begins = 0, ends = 0;   // local noon of the date and of the next day
+  Instant first_sample = 0;       // the first whole UTC minute at or after `begins`
+  std::size_t samples = 0;        // minutes from first_sample up to `ends` (inclusive)
   std::vector<BodyTrack> bodies;  // as asked, in order
   BodyTrack sun, moon;            // always (also when asked: then also in `bodies`)
   std::shared_ptr<RunFolder> folder;
@@ -163,9 +163,9 @@ std::optional<double> DarknessDepth(Darkness dark);
 // One observable window.
 struct Window {
   Instant begins = 0, ends = 0;
-  Instant best = 0;              // the highest elevation inside the window
-  double best_altitude = 0;      // degrees, refracted
-  double best_airmass = 0;       // Kasten and Young (1989) on the true elevation
+  Instant best = 0;          // the highest elevation inside the window
+  double best_altitude = 0;  // degrees, refracted
+  double best_airmass = 0;   // Kasten and Young (1989) on the true elevation
   std::optional<double> magnitude;
   std::optional<double> illuminated_percent;  // the Moon and the planets
   std::optional<double> elongation;           // from the Sun, degrees; none for the Sun

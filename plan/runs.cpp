@@ -211,8 +211,8 @@ RunOutcome RunInThisProcess(const RunSetup& setup) {
       CloseFiles({});
     } catch (const RuntimeError&) {
     }
-    outcome.error = "run-time error " + std::to_string(error.number()) + " in " + error.module() + " line " +
-                    std::to_string(error.line()) + " making " + setup.output_file;
+    outcome.error = "run-time error " + std::to_string(error.number()) + " in " + error.module() +
+                    " line " + std::to_string(error.line()) + " making " + setup.output_file;
     return outcome;
   }
   if (!outcome.record.made_file()) {
@@ -225,8 +225,8 @@ RunOutcome RunInThisProcess(const RunSetup& setup) {
 }
 
 std::vector<RunOutcome> RunAll(const std::vector<RunSetup>& setups, int workers) {
-  std::size_t count = workers > 0 ? static_cast<std::size_t>(workers)
-                                  : static_cast<std::size_t>(UsableProcessors());
+  std::size_t count =
+      workers > 0 ? static_cast<std::size_t>(workers) : static_cast<std::size_t>(UsableProcessors());
   count = std::min(count, setups.size());
   std::vector<RunOutcome> outcomes(setups.size());
   if (count <= 1) {
@@ -280,9 +280,8 @@ std::vector<RunOutcome> RunAll(const std::vector<RunSetup>& setups, int workers)
     }
     const bool complete = read_ok && !in.failed() && i >= setups.size();
     if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      const std::string why =
-          WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                              : "ended before it made all its runs";
+      const std::string why = WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                                  : "ended before it made all its runs";
       for (; i < setups.size(); i += count)
         if (outcomes[i].error.empty()) outcomes[i].error = "the worker process " + why;
     }

@@ -21,7 +21,7 @@ namespace qv::plan {
 struct RunOutcome {
   bool ok = false;
   OutputRunRecord record;
-  std::string error;      // why not
+  std::string error;       // why not
   bool bad_input = false;  // refused by the set-up (the fill, the place), not a failure of the system
   std::vector<std::string> notes;
 };

@@ -34,15 +34,16 @@ QColor SkyColour(double sun) {
 
 int SkyClass(double sun) { return sun > -0.833 ? 0 : sun > -6 ? 1 : sun > -12 ? 2 : sun > -18 ? 3 : 4; }
 
-void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night, const std::vector<float>& elevation,
-           double from, double to, const QPen& pen) {
+void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night,
+           const std::vector<float>& elevation, double from, double to, const QPen& pen) {
   QPainterPath path;
   bool drawing = false;
   auto point = [&](double index) {
     const double i0 = std::floor(index);
     const std::size_t i = static_cast<std::size_t>(i0);
     const double f = index - i0;
-    const double e = i + 1 < elevation.size() ? elevation[i] + f * (elevation[i + 1] - elevation[i]) : elevation[i];
+    const double e =
+        i + 1 < elevation.size() ? elevation[i] + f * (elevation[i + 1] - elevation[i]) : elevation[i];
     return layout.Point(night.SampleTime(index), e);
   };
   const double last = static_cast<double>(elevation.size() - 1);
@@ -87,9 +88,10 @@ NightChartLayout LayoutNightChart(const Night& night, QRectF area) {
 
 QColor BodyColour(std::size_t index) {
   static const QColor palette[] = {
-      QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9), QColor(0x00, 0x9e, 0x73), QColor(0xf0, 0xe4, 0x42),
-      QColor(0xd5, 0x5e, 0x00), QColor(0xcc, 0x79, 0xa7), QColor(0x8d, 0xd3, 0xc7), QColor(0xfb, 0x80, 0x72),
-      QColor(0xb3, 0xde, 0x69), QColor(0xfc, 0xcd, 0xe5), QColor(0xbe, 0xba, 0xda), QColor(0xff, 0xff, 0xb3)};
+      QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9), QColor(0x00, 0x9e, 0x73),
+      QColor(0xf0, 0xe4, 0x42), QColor(0xd5, 0x5e, 0x00), QColor(0xcc, 0x79, 0xa7),
+      QColor(0x8d, 0xd3, 0xc7), QColor(0xfb, 0x80, 0x72), QColor(0xb3, 0xde, 0x69),
+      QColor(0xfc, 0xcd, 0xe5), QColor(0xbe, 0xba, 0xda), QColor(0xff, 0xff, 0xb3)};
   return palette[index % (sizeof palette / sizeof palette[0])];
 }
 
@@ -146,8 +148,8 @@ void DrawNightChart(QPainter& painter, const Night& night, const NightPlan& plan
     painter.drawText(QRectF(x - 20, layout.plot.bottom() + 2, 40, 16), Qt::AlignCenter,
                      QString("%1").arg(hour, 2, 10, QChar('0')));
   }
-  painter.drawText(QRectF(layout.plot.left(), layout.plot.bottom() + 18, layout.plot.width(), 18), Qt::AlignCenter,
-                   Text("local time, " + zone));
+  painter.drawText(QRectF(layout.plot.left(), layout.plot.bottom() + 18, layout.plot.width(), 18),
+                   Qt::AlignCenter, Text("local time, " + zone));
 
   // The minimum altitude.
   QPen minimum(kMinimumAltitudeColour, 1.5, Qt::DashLine);
@@ -198,7 +200,8 @@ QImage RenderNightChart(const Night& night, const NightPlan& plan, QSize size) {
 
 namespace {
 
-bool SaveThrough(const QString& path, std::string& reason, const std::function<bool(QSaveFile&, std::string&)>& write) {
+bool SaveThrough(const QString& path, std::string& reason,
+                 const std::function<bool(QSaveFile&, std::string&)>& write) {
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) {
     reason = "cannot write: " + out.errorString().toStdString();
@@ -225,7 +228,8 @@ bool Paint(QPaintDevice& device, std::string& reason, const std::function<void(Q
 
 }  // namespace
 
-bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const QString& path, std::string& reason) {
+bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const QString& path,
+                    std::string& reason) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   const QRectF area(QPointF(0, 0), QSizeF(size));
   auto draw = [&](QPainter& painter) { DrawNightChart(painter, night, plan, area); };
@@ -259,11 +263,12 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
 }
 
 QPageSize::PageSizeId LocalePaper() {
-  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                            : QPageSize::A4;
 }
 
-bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort, QPageSize::PageSizeId paper,
-                   const QString& path, std::string& reason) {
+bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
+                   QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
   return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
     QPdfWriter pdf(&out);
     pdf.setResolution(72);  // a point a unit
@@ -307,10 +312,13 @@ bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
       QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
       mono.setPixelSize(8);
       std::size_t widest = 1;
-      for (const QString& line : lines) widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
+      for (const QString& line : lines)
+        widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
       const double fit_width = page.width() / (0.6 * static_cast<double>(widest));
-      const double fit_height = (page.height() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
-      mono.setPixelSize(std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
+      const double fit_height =
+          (page.height() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
+      mono.setPixelSize(
+          std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
       painter.setFont(mono);
       const double step = QFontMetricsF(mono, &pdf).lineSpacing();
       for (const QString& line : lines) {

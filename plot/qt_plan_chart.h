@@ -31,8 +31,8 @@ inline const QColor kMinimumAltitudeColour(0xc0, 0x30, 0x30);
 // elevation.
 struct NightChartLayout {
   QRectF area, plot;
-  double begins = 0, ends = 1;   // instants at the left and right edges
-  double low = -10, high = 90;   // elevation at the bottom and top, degrees
+  double begins = 0, ends = 1;  // instants at the left and right edges
+  double low = -10, high = 90;  // elevation at the bottom and top, degrees
   QPointF Point(double instant, double elevation) const;
 };
 NightChartLayout LayoutNightChart(const plan::Night& night, QRectF area);
@@ -40,14 +40,15 @@ NightChartLayout LayoutNightChart(const plan::Night& night, QRectF area);
 // The body's curve colour: the Moon grey, the others from one palette.
 QColor BodyColour(std::size_t index);
 
-void DrawNightChart(QPainter& painter, const plan::Night& night, const plan::NightPlan& plan, QRectF area);
+void DrawNightChart(QPainter& painter, const plan::Night& night, const plan::NightPlan& plan,
+                    QRectF area);
 QImage RenderNightChart(const plan::Night& night, const plan::NightPlan& plan,
                         QSize size = kDefaultNightChartSize);
 
 // OUT.png, OUT.svg or OUT.pdf (a page of the picture's size); false with
 // `reason` when it cannot be written.
-bool SaveNightChart(const plan::Night& night, const plan::NightPlan& plan, QSize size, const QString& path,
-                    std::string& reason);
+bool SaveNightChart(const plan::Night& night, const plan::NightPlan& plan, QSize size,
+                    const QString& path, std::string& reason);
 
 // The paper of the locale: Letter where the locale measures in US units,
 // A4 elsewhere.

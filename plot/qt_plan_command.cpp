@@ -91,7 +91,8 @@ bool ParseDate(const std::string& text, int& year, int& month, int& day) {
     const auto [end, ec] = std::from_chars(b, b + size, value);
     return ec == std::errc() && end == b + size;
   };
-  return part(0, 4, year) && part(5, 2, month) && part(8, 2, day) && MidnightUtc(year, month, day).has_value();
+  return part(0, 4, year) && part(5, 2, month) && part(8, 2, day) &&
+         MidnightUtc(year, month, day).has_value();
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -113,7 +114,8 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string& r
 int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                     const std::function<void()>& start_toolkit) {
   auto usage = [&](const std::string& problem) {
-    err << "quorvel-plan: " << problem << '\n' << kUsage << "Try 'quorvel-plan --help' for more information.\n";
+    err << "quorvel-plan: " << problem << '\n'
+        << kUsage << "Try 'quorvel-plan --help' for more information.\n";
     return kPlanUsage;
   };
   auto bad = [&](const std::string& problem) {
@@ -140,13 +142,12 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
       options_end = true;
       continue;
     }
-    if (a == "--help") {
-      out << kHelp;
-      return kPlanOk;
-    }
-    if (a == "--version") {
-      out << VersionText("quorvel-plan");
-      return kPlanOk;
+    if (a == "--help" || a == "--version") {
+      out << (a == "--help" ? std::string(kHelp) : VersionText("quorvel-plan"));
+      out.flush();
+      if (out) return kPlanOk;
+      err << "quorvel-plan: cannot write standard output\n";
+      return kPlanFailed;
     }
     if (a == "--csv") {
       csv = true;
@@ -154,10 +155,10 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     }
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    static const char* const kValued[] = {"--place",    "--longitude", "--latitude",      "--zone",
-                                          "--altitude", "--date",      "--min-altitude",  "--dark",
-                                          "--moon-distance", "--targets", "--sort",      "--ics",
-                                          "--chart",    "--page",      "--paper",         "--keep-runs"};
+    static const char* const kValued[] = {
+        "--place",        "--longitude", "--latitude",      "--zone",     "--altitude", "--date",
+        "--min-altitude", "--dark",      "--moon-distance", "--targets",  "--sort",     "--ics",
+        "--chart",        "--page",      "--paper",         "--keep-runs"};
     if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
       return usage("unrecognized option '" + a + "'");
     std::string value;
@@ -178,15 +179,18 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     if (name == "--place") {
       place_name = value;
     } else if (name == "--longitude") {
-      if (!number(-180, 180, x)) return bad("invalid longitude '" + value + "' (degrees, -180 to 180, east positive)");
+      if (!number(-180, 180, x))
+        return bad("invalid longitude '" + value + "' (degrees, -180 to 180, east positive)");
       longitude = x;
     } else if (name == "--latitude") {
-      if (!number(-90, 90, x)) return bad("invalid latitude '" + value + "' (degrees, -90 to 90, north positive)");
+      if (!number(-90, 90, x))
+        return bad("invalid latitude '" + value + "' (degrees, -90 to 90, north positive)");
       latitude = x;
     } else if (name == "--zone") {
       zone = value;
     } else if (name == "--altitude") {
-      if (!number(-1000, 20000, altitude)) return bad("invalid altitude '" + value + "' (metres, -1000 to 20000)");
+      if (!number(-1000, 20000, altitude))
+        return bad("invalid altitude '" + value + "' (metres, -1000 to 20000)");
     } else if (name == "--date") {
       date_text = value;
     } else if (name == "--min-altitude") {
@@ -215,9 +219,12 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
       if (!EndsWith(value, ".pdf")) return bad("the page's name must end in .pdf: '" + value + "'");
       page = value;
     } else if (name == "--paper") {
-      if (value == "a4") paper = QPageSize::A4;
-      else if (value == "letter") paper = QPageSize::Letter;
-      else return bad("invalid paper '" + value + "' (a4 or letter)");
+      if (value == "a4")
+        paper = QPageSize::A4;
+      else if (value == "letter")
+        paper = QPageSize::Letter;
+      else
+        return bad("invalid paper '" + value + "' (a4 or letter)");
     } else {
       keep_runs = value;
     }
@@ -278,19 +285,20 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     code = kPlanFailed;
   }
   if (chart || page) start_toolkit();
-  if (chart && !SaveNightChart(night, night_plan, kDefaultNightChartSize, QString::fromStdString(*chart), reason)) {
+  if (chart && !SaveNightChart(night, night_plan, kDefaultNightChartSize, QString::fromStdString(*chart),
+                               reason)) {
     err << *chart << ": " << reason << '\n';
     code = kPlanFailed;
   }
-  if (page && !SaveNightPage(night, night_plan, sort, paper.value_or(LocalePaper()), QString::fromStdString(*page),
-                             reason)) {
+  if (page && !SaveNightPage(night, night_plan, sort, paper.value_or(LocalePaper()),
+                             QString::fromStdString(*page), reason)) {
     err << *page << ": " << reason << '\n';
     code = kPlanFailed;
   }
   out << (csv ? plan::PlanCsv(night, night_plan) : plan::PlanText(night, night_plan, sort));
   out.flush();
   if (!out) {
-    err << "quorvel-plan: standard output cannot be written\n";
+    err << "quorvel-plan: cannot write standard output\n";
     code = kPlanFailed;
   }
   return code;

@@ -103,7 +103,8 @@ bool SetUp(Player& play, const RunSetup& setup, std::vector<std::string>& notes)
   MemoryForm& form = play.form();
   // The target kind first: its procedure sets the interval and the radius.
   if (!play.Click(TargetRadio(setup.body.kind))) return false;
-  if (form.IsEnabled("EDIT21") && !play.Type("EDIT21", std::to_string(setup.interval_days))) return false;
+  if (form.IsEnabled("EDIT21") && !play.Type("EDIT21", std::to_string(setup.interval_days)))
+    return false;
   if (setup.month < 1 || setup.month > 12) {
     play.Refuse("no month " + std::to_string(setup.month));
     return false;
@@ -150,7 +151,8 @@ std::string AltitudeText(double metres) {
   return text;
 }
 
-RunSetupResult SetUpRun(MemoryForm& form, EventQueue& queue, Dispatcher& dispatcher, const RunSetup& setup) {
+RunSetupResult SetUpRun(MemoryForm& form, EventQueue& queue, Dispatcher& dispatcher,
+                        const RunSetup& setup) {
   Player play(form, queue, dispatcher);
   RunSetupResult result;
   result.ok = SetUp(play, setup, result.notes);

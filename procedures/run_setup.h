@@ -23,10 +23,10 @@ class EventQueue;
 class MemoryForm;
 
 struct RunSetup {
-  FillBody body;                     // its target kind follows from it
+  FillBody body;                        // its target kind follows from it
   int year = 2000, month = 1, day = 1;  // the Date (Gregorian, month 1 .. 12)
-  int interval_days = 1;             // h (a fixed star's is 1 whatever this says)
-  int step_minutes = 1;              // one of the items of the output-step list
+  int interval_days = 1;                // h (a fixed star's is 1 whatever this says)
+  int step_minutes = 1;                 // one of the items of the output-step list
   CoordinateOption option = CoordinateOption::kZenithSouth;
   bool refraction = true;
   bool parallax = true;
@@ -40,8 +40,9 @@ struct RunSetup {
 
 struct RunSetupResult {
   bool ok = false;
-  std::string error;               // why the form cannot be set so (a refusal of the fill, ...)
-  std::vector<std::string> notes;  // what the fill and the place fill told (analytic ephemeris, a zone change)
+  std::string error;  // why the form cannot be set so (a refusal of the fill, ...)
+  std::vector<std::string>
+      notes;  // what the fill and the place fill told (analytic ephemeris, a zone change)
 };
 
 // Plays the set-up on `form`, which holds MAINFORM's controls and has been
@@ -49,7 +50,8 @@ struct RunSetupResult {
 // runs it with MAINFORM's procedures.  Changes nothing more once a step is
 // refused.  A run-time error of a procedure goes the dispatcher's way (its
 // report, then the end of the program, as in the window).
-RunSetupResult SetUpRun(MemoryForm& form, EventQueue& queue, Dispatcher& dispatcher, const RunSetup& setup);
+RunSetupResult SetUpRun(MemoryForm& form, EventQueue& queue, Dispatcher& dispatcher,
+                        const RunSetup& setup);
 
 // The altitude as it is typed into EDIT27: whole metres without decimals,
 // else one decimal ("35", "-12", "1234.5").

@@ -21,7 +21,8 @@ jobs=$(nproc)
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           clang-format git fonts-liberation fonts-ipafont-gothic python3
           dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin
-          libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata)
+          libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata
+          libical-dev)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -82,7 +82,8 @@ std::vector<Scenario> ReadReference() {
         b->events[event] = at;
       } else if (kind == "window") {
         RefWindow w;
-        words >> w.begins >> w.ends >> w.best >> w.elongation >> w.moon_distance >> w.magnitude >> w.illuminated;
+        words >> w.begins >> w.ends >> w.best >> w.elongation >> w.moon_distance >> w.magnitude >>
+            w.illuminated;
         b->windows.push_back(w);
       }
     }
@@ -109,7 +110,8 @@ TEST(PlanReference, AgreesWithPyEphemOnSevenNights) {
     ASSERT_EQ(std::sscanf(s.date.c_str(), "%d-%d-%d", &request.year, &request.month, &request.day), 3);
     for (const RefBody& b : s.bodies) {
       std::string why;
-      const std::optional<BodySpec> spec = ParseBody(b.name == "M42" ? "M42=05:35:17.3,-05:23:28" : b.name, &why);
+      const std::optional<BodySpec> spec =
+          ParseBody(b.name == "M42" ? "M42=05:35:17.3,-05:23:28" : b.name, &why);
       ASSERT_TRUE(spec) << why;
       request.bodies.push_back(*spec);
     }
@@ -172,11 +174,13 @@ TEST(PlanReference, AgreesWithPyEphemOnSevenNights) {
       }
     }
     if (s.name == "helsinki-june") {
-      for (const BodyPlan& body : plan.bodies) EXPECT_TRUE(body.windows.empty()) << body.track->spec.name;
+      for (const BodyPlan& body : plan.bodies)
+        EXPECT_TRUE(body.windows.empty()) << body.track->spec.name;
       EXPECT_FALSE(plan.head.dusk[1].has_value());  // no nautical twilight ends: no nautical darkness
     }
   }
-  for (const auto& [what, difference] : worst) std::printf("largest difference, %s: %.3f\n", what.c_str(), difference);
+  for (const auto& [what, difference] : worst)
+    std::printf("largest difference, %s: %.3f\n", what.c_str(), difference);
   EXPECT_GT(events, 100u);
   EXPECT_GT(windows, 20u);
 }

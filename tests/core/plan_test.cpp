@@ -54,7 +54,8 @@ std::vector<BodySpec> Bodies(const std::vector<std::string>& names) {
   return bodies;
 }
 
-NightRequest Request(const Place& place, int year, int month, int day, const std::vector<std::string>& bodies) {
+NightRequest Request(const Place& place, int year, int month, int day,
+                     const std::vector<std::string>& bodies) {
   NightRequest r;
   r.place = place;
   r.altitude_metres = 520;
@@ -73,9 +74,10 @@ Night Planned(const NightRequest& request) {
 
 // The Sun, the Moon, the planets Mercury to Neptune and Pluto, ten stars.
 const std::vector<std::string> kTwentyBodies = {
-    "sun",      "moon",    "mercury",  "venus",  "mars",    "jupiter",    "saturn",
-    "uranus",   "neptune", "pluto",    "Sirius", "Vega",    "Polaris",    "Arcturus",
-    "Capella",  "Rigel",   "Deneb",    "Spica",  "Antares", "05:35:17.3,-05:23:28"};
+    "sun",     "moon",   "mercury", "venus",    "mars",
+    "jupiter", "saturn", "uranus",  "neptune",  "pluto",
+    "Sirius",  "Vega",   "Polaris", "Arcturus", "Capella",
+    "Rigel",   "Deneb",  "Spica",   "Antares",  "05:35:17.3,-05:23:28"};
 
 // An event's date and time as quorvel-plot --events --csv writes it on the
 // file's own stamps: local by the run's zone, the year of the first line.
@@ -143,7 +145,8 @@ TEST(Plan, EventsAreThoseOfQuorvelPlotOnEachRunForTwentyBodies) {
       track::OutputFile file;
       track::ReadError error;
       ASSERT_TRUE(track::ReadOutputFile(run.record.path, file, error)) << error.reason;
-      const track::EventTable table = track::FindEvents(file, CoordinateOption::kZenithSouth, run.record.kind);
+      const track::EventTable table =
+          track::FindEvents(file, CoordinateOption::kZenithSouth, run.record.kind);
       const std::string csv = track::EventsCsv(table, run.record.first_year);
       const std::vector<std::vector<std::string>> rows = CsvRows(csv);
       ASSERT_GE(rows.size(), 1u);
@@ -153,7 +156,8 @@ TEST(Plan, EventsAreThoseOfQuorvelPlotOnEachRunForTwentyBodies) {
         const double origin = run.first_line - file.samples.front().minutes * 60;
         const double at = origin + e.minutes * 60;
         if (at < night.begins || at > night.ends) continue;
-        plotted.push_back(rows[i][0] + "," + rows[i][1] + "," + rows[i][2] + "," + rows[i][3] + "," + rows[i][4]);
+        plotted.push_back(rows[i][0] + "," + rows[i][1] + "," + rows[i][2] + "," + rows[i][3] + "," +
+                          rows[i][4]);
       }
     }
     // The plan's, written the same way on the run's own stamps; an event in
@@ -171,7 +175,8 @@ TEST(Plan, EventsAreThoseOfQuorvelPlotOnEachRunForTwentyBodies) {
       event.elevation = e.elevation;
       const track::EventCells cells = track::CellsOf(event);
       const auto [date, time] = FileStamp(e.at, run.record);
-      planned.push_back(date + "," + time + "," + cells.event + "," + cells.azimuth + "," + cells.elevation);
+      planned.push_back(date + "," + time + "," + cells.event + "," + cells.azimuth + "," +
+                        cells.elevation);
     }
     EXPECT_EQ(planned, plotted);
     EXPECT_FALSE(planned.empty());
@@ -213,9 +218,9 @@ TEST(Plan, RunsAreWhatQuorvelBatchWritesOfTheSameActionsOnOneProcessOrMany) {
        "EDIT27 = 520\nCOMBO2 = 1\nclick RADIO6\n"},
   };
   for (const Played& p : played) {
-    const std::string actions = batch.Write(std::string(p.file) + ".actions",
-                                            std::string(p.actions) + "EDIT29 = " + batch.File(p.file) +
-                                                "\nclick BUTTON3\n");
+    const std::string actions =
+        batch.Write(std::string(p.file) + ".actions",
+                    std::string(p.actions) + "EDIT29 = " + batch.File(p.file) + "\nclick BUTTON3\n");
     const std::string command = std::string(QUORVEL_BATCH_PROGRAM) + " " + actions + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << p.actions;
     EXPECT_EQ(ReadFile(batch.File(p.file)), ReadFile(one.File(p.file))) << p.file;
@@ -250,7 +255,8 @@ TEST(Plan, APrivateFolderGoesWithTheNightAndAKeptFileIsNeverWrittenOver) {
 // Every minute inside a window keeps the three limits; the minute before and
 // after it (inside the night) breaks one.
 TEST(Plan, WindowsKeepTheLimitsAndChangingThemNeedsNoRun) {
-  const Night night = Planned(Request(Munich(), 2027, 3, 14, {"moon", "jupiter", "mars", "Vega", "Sirius"}));
+  const Night night =
+      Planned(Request(Munich(), 2027, 3, 14, {"moon", "jupiter", "mars", "Vega", "Sirius"}));
   const std::string before = night.bodies[1].runs[0].record.path;
   struct Case {
     Limits limits;
@@ -321,7 +327,8 @@ TEST(Plan, ANightAcrossAChangeOfTheClockShowsEachTimeWithItsOffset) {
 }
 
 TEST(Plan, TheCsvHasOneRowAWindowInTimeOrderAndOneForABodyWithout) {
-  const Night night = Planned(Request(Munich(), 2027, 3, 14, {"Sirius", "jupiter", "Vega", "M42=05:35:17.3,-05:23:28"}));
+  const Night night =
+      Planned(Request(Munich(), 2027, 3, 14, {"Sirius", "jupiter", "Vega", "M42=05:35:17.3,-05:23:28"}));
   const NightPlan plan = ApplyLimits(night, Limits{});
   const std::vector<std::vector<std::string>> rows = CsvRows(PlanCsv(night, plan));
   ASSERT_GE(rows.size(), 2u);
@@ -378,7 +385,8 @@ TEST(Plan, TheICalendarFileReadBackByLibicalGivesTheSameWindows) {
     const icaltimetype begins = icalproperty_get_dtstart(start);
     const icaltimetype ends =
         icalproperty_get_dtend(icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY));
-    read.emplace_back(icaltime_as_timet_with_zone(begins, zone), icaltime_as_timet_with_zone(ends, zone));
+    read.emplace_back(icaltime_as_timet_with_zone(begins, zone),
+                      icaltime_as_timet_with_zone(ends, zone));
     summaries.push_back(icalcomponent_get_summary(e));
   }
   icalcomponent_free(calendar);
