@@ -143,13 +143,7 @@ OutputRunNotifier& OutputRunNotifier::Instance() {
   return notifier;
 }
 
-QString StampLabel(const track::Sample& s) {
-  return QString("%1/%2 %3:%4")
-      .arg(QString::fromLatin1(track::MonthName(s.month).data(), 3))
-      .arg(std::lround(s.day))
-      .arg(std::lround(s.hour))
-      .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
+QString StampLabel(const track::Sample& s) { return QString::fromStdString(track::ShortStamp(s)); }
 
 const std::vector<ProcedureEntry>& WindowProcedures() {
   static const std::vector<ProcedureEntry> table = [] {

@@ -19,7 +19,7 @@ declare -A may_include=(
   [procedures]="form astro almanac places runtime"
   [batch]="procedures form almanac places runtime"
   [track]="runtime"
-  [plot]="track procedures runtime"
+  [plot]="track runtime"
   [gui]="batch plot track procedures form astro almanac places runtime"
 )
 # Single headers a layer may include from a folder it may not include otherwise: the

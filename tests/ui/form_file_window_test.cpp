@@ -27,7 +27,7 @@
 #include "gui/qt_form_menu.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
