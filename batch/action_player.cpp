@@ -12,6 +12,8 @@
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
+#include "procedures/almanac_fill.h"
+#include "procedures/run_record.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/files.h"
@@ -195,7 +197,9 @@ std::optional<std::string> BodyOfTargetKind(const Form& form, FillBody& body) {
 
 // Plays one action on the stage, as the user would.  Returns why a user
 // could not do it, else nothing; `note` is what the user is told besides.
-std::optional<std::string> PlayOne(const Action& action, ActionStage& stage, std::string& note) {
+// `fill` is the record of the last fill of the rows.
+std::optional<std::string> PlayOne(const Action& action, ActionStage& stage, std::string& note,
+                                   std::optional<FillRecord>& fill) {
   Form& form = stage.form();
   switch (action.kind) {
     case ActionKind::kPlace:
@@ -208,6 +212,8 @@ std::optional<std::string> PlayOne(const Action& action, ActionStage& stage, std
       if (!result.plan) return result.error;
       note = result.plan->note;
       ApplyFill(form, *result.plan);  // each box raises its change event as typing does
+      fill = RecordFill(form, body, *result.plan);
+      stage.Filled(*fill);
       return std::nullopt;
     }
     case ActionKind::kType:
@@ -233,6 +239,10 @@ std::optional<std::string> PlayOne(const Action& action, ActionStage& stage, std
     case ActionKind::kClick:
       stage.Click(action.control,
                   action.has_answer ? std::optional<std::string>(action.value) : std::nullopt);
+      // Output on rows filled for another Date, h or target kind runs as
+      // before; the user is told, as the window's status line does.
+      if (action.control == kOutputButton && fill)
+        if (std::optional<std::string> stale = StaleFill(*fill, form)) note = "note: " + *stale;
       break;
     case ActionKind::kFill:
     case ActionKind::kPlace:
@@ -259,13 +269,14 @@ PlayOutcome PlayActions(const std::vector<Action>& actions, std::string_view fil
       }
     if (outcome.end == PlayEnd::kRefused) return outcome;
   }
+  std::optional<FillRecord> fill;  // the last fill of the rows
   for (const Action& action : actions) {
     if (stage.ended()) {
       outcome.end = PlayEnd::kEnded;
       break;
     }
     std::string note;
-    if (std::optional<std::string> refused = PlayOne(action, stage, note)) {
+    if (std::optional<std::string> refused = PlayOne(action, stage, note, fill)) {
       tell(Located(file_name, action.line, *refused));
       outcome.end = PlayEnd::kRefused;
       break;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/action_parser.h"
+#include "procedures/almanac_fill.h"
 
 namespace qv {
 
@@ -44,6 +45,8 @@ class ActionStage {
   virtual std::optional<std::string> TakeRefusal() { return std::nullopt; }
   // Whether the "ALERT" message has been shown.
   virtual bool alerted() const { return false; }
+  // A "fill" action has typed the rows: what they were filled for.
+  virtual void Filled(const FillRecord&) {}
 };
 
 struct PlayRules {
@@ -70,8 +73,10 @@ struct PlayOutcome {
 // the next action.  A refused action ("a user cannot click BUTTON2: it is
 // disabled", a fill the target kind does not take, a place whose offset the
 // boxes cannot hold) and each line of a note are told through `tell` as
-// "FILE:LINE: ...", named by `file_name`.  Stops at the first refused action,
-// after the "ALERT", or when the program ends.
+// "FILE:LINE: ...", named by `file_name`; so is the note that a click of
+// "Output" runs on rows filled (by a "fill" before it) for another Date, h
+// or target kind.  Stops at the first refused action, after the "ALERT", or
+// when the program ends.
 PlayOutcome PlayActions(const std::vector<Action>& actions, std::string_view file_name,
                         ActionStage& stage, const PlayRules& rules,
                         const std::function<void(const std::string&)>& tell);

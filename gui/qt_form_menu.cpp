@@ -15,6 +15,7 @@
 #include "batch/form_file.h"
 #include "form/control_table.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_text.h"
 #include "runtime/numeric.h"
 
@@ -47,6 +48,12 @@ class WindowStage : public ActionStage {
   }
   void RunPending() override { form_.dispatcher().RunPending(form_); }
   bool ended() const override { return form_.ended(); }
+  // Kept as after Almanac > Fill the Rows...: the status line tells when the
+  // rows no longer fit the Date, and the next run's track names the body.
+  void Filled(const FillRecord& record) override {
+    LastFill() = record;
+    emit form_.dispatched();
+  }
 
  private:
   QtMainWindow& form_;
