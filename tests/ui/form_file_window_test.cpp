@@ -26,6 +26,7 @@
 #include "form/control_table.h"
 #include "gui/qt_form_menu.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
 #include "batch/form_file.h"
 #include "procedures/startup.h"
@@ -179,7 +180,7 @@ class FormFileWindowTest : public QObject {
     std::string found;
     {
       testing::FakePlatform platform;
-      auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+      auto* form = new QtMainWindow(ProgramProcedures(), &platform);
       QtFramedWindow frame(form);
       QVERIFY(testing::StartAndShow(frame, *form));
       MakeForm(*form, (dir_.path() / "never.txt").string());
