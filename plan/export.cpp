@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "astro/calendar.h"
+#include "runtime/civil_calendar.h"
 #include "places/time_zone.h"
 #include "plan/plan.h"
 

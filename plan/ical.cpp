@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 
 namespace qv::plan {
 namespace {

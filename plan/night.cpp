@@ -11,7 +11,7 @@
 #include <set>
 
 #include "almanac/almanac.h"
-#include "astro/calendar.h"
+#include "runtime/civil_calendar.h"
 #include "places/time_zone.h"
 #include "plan/plan.h"
 #include "plan/runs.h"

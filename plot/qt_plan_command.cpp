@@ -17,7 +17,7 @@
 #include "plan/ical.h"
 #include "plan/plan.h"
 #include "plot/qt_plan_chart.h"
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 
 namespace qv::plot {
 namespace {

@@ -22,6 +22,7 @@
 #include "plan/bodies.h"
 #include "plan/ical.h"
 #include "plan/plan.h"
+#include "runtime/civil_calendar.h"
 #include "tests/support/test_support.h"
 #include "track/events.h"
 #include "track/output_file.h"
@@ -86,17 +87,7 @@ std::pair<std::string, std::string> FileStamp(Instant at, const OutputRunRecord&
   const long long days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
   const long long s = local - days * 86400;
   int y = 0, m = 0, d = 0;
-  // Days since 1970 to a civil date (H. Hinnant's civil_from_days).
-  {
-    const long long z = days + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  }
+  CivilFromDays(days, y, m, d);
   char date[48], time[64];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m, d);
   std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
