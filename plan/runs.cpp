@@ -173,13 +173,19 @@ bool ReadAll(int fd, std::string& bytes) {
 // record written to `fd` as soon as it is made.
 [[noreturn]] void Child(const std::vector<RunSetup>& setups, std::size_t first, std::size_t workers,
                         int fd) {
-  almanac::ReopenEphemerisFiles();
   int status = 0;
-  for (std::size_t i = first; i < setups.size(); i += workers)
-    if (!WriteAll(fd, Encode(RunInThisProcess(setups[i])))) {
-      status = 1;
-      break;
-    }
+  // Nothing may unwind out of the child into the parent's frames (their
+  // destructors would remove the parent's folder): any throw ends it.
+  try {
+    almanac::ReopenEphemerisFiles();
+    for (std::size_t i = first; i < setups.size(); i += workers)
+      if (!WriteAll(fd, Encode(RunInThisProcess(setups[i])))) {
+        status = 1;
+        break;
+      }
+  } catch (...) {
+    status = 1;
+  }
   close(fd);
   _exit(status);
 }
