@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,7 +325,19 @@ TEST(Plan, TheCsvHasOneRowAWindowInTimeOrderAndOneForABodyWithout) {
   std::string header;
   for (const std::string& cell : rows[0]) header += (header.empty() ? "" : ",") + cell;
   EXPECT_EQ(header, kCsvHeader);
-  const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
+  // "2027-03-14T21:05:12+01:00": digits where the pattern has 9.
+  auto iso = [](const std::string& text) {
+    const std::string pattern = "9999-99-99T99:99:99+99:99";
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool digit = text[i] >= '0' && text[i] <= '9';
+      if (pattern[i] == '9'   ? !digit
+          : pattern[i] == '+' ? text[i] != '+' && text[i] != '-'
+                              : text[i] != pattern[i])
+        return false;
+    }
+    return true;
+  };
   std::size_t windows = 0;
   std::string previous;
   bool empty_seen = false;
@@ -334,7 +345,7 @@ TEST(Plan, TheCsvHasOneRowAWindowInTimeOrderAndOneForABodyWithout) {
     ASSERT_EQ(rows[i].size(), 17u);
     for (int c : {1, 3, 5, 7, 8, 10}) {
       if (!rows[i][c].empty()) {
-        EXPECT_TRUE(std::regex_match(rows[i][c], iso)) << rows[i][c];
+        EXPECT_TRUE(iso(rows[i][c])) << rows[i][c];
       }
     }
     if (rows[i][7].empty()) {
