@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "runtime/user_file_write.h"
+
 namespace qv {
 
 class Dispatcher;
@@ -23,6 +25,10 @@ class Form;
 // type into its box (longer than its typing limit, or not digits where only
 // digits are typed), is written as a comment line, `note` saying which.
 std::string FormActionsText(const Form& form, std::string* note = nullptr);
+
+// Writes FormActionsText(form, note) as the file `path` the user named
+// ("Save Form As"), through WriteUserFile.
+UserFileWritten SaveFormFile(const Form& form, const std::string& path, std::string* note = nullptr);
 
 // last-form.actions beside the per-user error record ("" when there is no
 // such folder).

@@ -24,7 +24,9 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kKeptNameBytes = 200;
 
 UserFileWritten Failure(std::string reason) { return {false, std::move(reason)}; }
-UserFileWritten SystemFailure(int error) { return Failure(std::strerror(error)); }
+UserFileWritten SystemFailure(int error) {
+  return Failure(std::string("cannot write: ") + std::strerror(error));
+}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -66,16 +68,17 @@ std::string ResolveTarget(const std::string& path, std::string& target, struct s
         exists = false;
         return {};
       }
-      return std::strerror(errno);
+      return std::string("cannot write: ") + std::strerror(errno);
     }
     if (!S_ISLNK(existing.st_mode)) break;
-    if (hops == kMaxLinks) return std::strerror(ELOOP);
+    if (hops == kMaxLinks) return std::string("cannot write: ") + std::strerror(ELOOP);
     std::string link(static_cast<std::size_t>(existing.st_size > 0 ? existing.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n < 0) return std::strerror(errno);
-    if (static_cast<std::size_t>(n) >= link.size()) return "a link that changes while it is read";
+    if (n < 0) return std::string("cannot write: ") + std::strerror(errno);
+    if (static_cast<std::size_t>(n) >= link.size())
+      return "cannot write: a link that changes while it is read";
     link.resize(static_cast<std::size_t>(n));
-    if (link.empty()) return std::strerror(ENOENT);
+    if (link.empty()) return std::string("cannot write: ") + std::strerror(ENOENT);
     target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     linked = true;
   }

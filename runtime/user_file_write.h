@@ -54,9 +54,9 @@ struct UserFileOptions {
   std::function<int(std::size_t written)> fault_before_write;
 };
 
-// What became of a write: `ok`, or why not.  `reason` is a sentence part
-// without the file's name, for "NAME: reason" or "cannot write NAME: reason":
-// "is a device; it is left alone", "No space left on device".
+// What became of a write: `ok`, or why not.  `reason` follows the file's
+// name in "NAME: reason": "is a device, not a regular file; it is left
+// alone", "cannot write: No space left on device".
 struct UserFileWritten {
   bool ok = false;
   std::string reason;

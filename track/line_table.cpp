@@ -1,12 +1,11 @@
 #include "track/line_table.h"
 
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+
+#include "runtime/user_file_write.h"
 
 namespace qv::track {
 namespace {
@@ -130,19 +129,9 @@ std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calen
 
 bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason) {
-  const std::string text = LinesCsv(file, frame, calendar);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    reason = std::string("cannot write: ") + std::strerror(errno);
-    return false;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    reason = "cannot write: the file was not written whole";
-    return false;
-  }
-  return true;
+  const UserFileWritten written = WriteUserFile(path.string(), LinesCsv(file, frame, calendar));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
 }  // namespace qv::track

@@ -45,7 +45,8 @@ std::string ZoneText(int minutes);
 
 std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar);
 
-// Writes LinesCsv to `path`; false with a reason when it cannot.
+// Writes LinesCsv as the file `path` (WriteUserFile: the whole file or the
+// old one left as it was); false with a reason when it cannot.
 bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason);
 

@@ -175,7 +175,7 @@ TEST_F(UserFileWriteTest, FailedWriteLeavesTheOldFile) {
     };
     const UserFileWritten written = WriteUserFile(dir_.File("lines.csv"), big, options);
     EXPECT_FALSE(written.ok);
-    EXPECT_EQ(written.reason, std::strerror(ENOSPC));
+    EXPECT_EQ(written.reason, std::string("cannot write: ") + std::strerror(ENOSPC));
     EXPECT_EQ(testing::ReadFile(dir_.File("lines.csv")), old_bytes);
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"lines.csv"});
   }
@@ -195,7 +195,7 @@ TEST_F(UserFileWriteTest, FullDiskLeavesTheOldFile) {
   std::ofstream((small / "o.pdf").string(), std::ios::binary) << old_bytes;
   const UserFileWritten written = WriteUserFile((small / "o.pdf").string(), std::string(884336, 'p'));
   EXPECT_FALSE(written.ok);
-  EXPECT_EQ(written.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(written.reason, std::string("cannot write: ") + std::strerror(ENOSPC));
   EXPECT_EQ(testing::ReadFile(small / "o.pdf"), old_bytes);
   EXPECT_EQ(Names(small), std::vector<std::string>{"o.pdf"});
 }
