@@ -79,7 +79,8 @@ std::string ResolveTarget(const std::string& path, std::string& target, struct s
       return "cannot write: a link that changes while it is read";
     link.resize(static_cast<std::size_t>(n));
     if (link.empty()) return std::string("cannot write: ") + std::strerror(ENOENT);
-    target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+    const std::string folder = FolderOf(target);
+    target = link.front() == '/' || folder == "." ? link : folder + "/" + link;
     linked = true;
   }
   exists = true;
