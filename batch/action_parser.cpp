@@ -14,6 +14,7 @@
 #include "batch/place_actions.h"
 #include "form/control_table.h"
 #include "form/typing_rule.h"
+#include "runtime/printable_text.h"
 #include "runtime/words.h"
 
 namespace qv {
@@ -36,64 +37,9 @@ std::string Unquote(std::string_view s) {
   return std::string(s);
 }
 
-// Length of the UTF-8 sequence starting at s[i], 0 when the bytes there are not
-// a well-formed sequence (stray continuation byte, overlong form, surrogate,
-// beyond U+10FFFF, cut short).
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char c = static_cast<unsigned char>(s[i + k]);
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
-std::string PrintableText(std::string_view text, std::size_t limit) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (characters == limit) return out + "...";
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = Utf8SequenceAt(text, i);
-    if (length == 0 || c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-      i += 1;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-    ++characters;
-  }
-  return out;
-}
-
-namespace {
-
 // A piece of the action file quoted in a message: escaped, and cut after 40
 // characters so that a long or binary line does not flood the terminal.
-std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40) + "\""; }
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 // Why a user could not type `text` into the box `control`; empty when they could.
 std::string WhyNotTypeable(const ControlEntry& control, std::string_view text) {
@@ -121,13 +67,13 @@ std::string ParseFill(std::string_view rest, Action& action) {
     return {};
   }
   if (words[0] != "star") {
-    if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    if (words.size() > 1) return "cannot read " + Quoted("fill " + std::string(Trim(rest))) + kForms;
     if (almanac::SameName(words[0], "moon") || almanac::SameName(words[0], "sun"))
       return "the Moon and the Sun take \"fill\" alone (the target kind tells which)";
     const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
     if (!planet)
-      return "no planet \"" + std::string(words[0]) +
-             "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+      return "no planet " + Quoted(words[0]) +
+             " (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
     action.fill.kind = FillBody::Kind::kPlanet;
     action.fill.planet = *planet;
     return {};
@@ -137,7 +83,7 @@ std::string ParseFill(std::string_view rest, Action& action) {
   if (words[1].find(':') == std::string_view::npos) {
     const std::string name(Trim(Trim(rest).substr(4)));
     const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(name);
-    if (!entry) return "no star \"" + name + "\" in the catalogue";
+    if (!entry) return "no star " + Quoted(name) + " in the catalogue";
     action.fill.kind = FillBody::Kind::kNamedStar;
     action.fill.star_name = entry->name;
     return {};

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "procedures/almanac_fill.h"
+#include "runtime/printable_text.h"
 
 namespace qv {
 
@@ -85,11 +86,6 @@ ActionFile ReadActionFile(const std::string& path);
 
 // The same for the actions of a stream (standard input), named `file_name`.
 ActionFile ReadActionStream(std::istream& in, std::string_view file_name);
-
-// `text` as it may appear in a message: control characters and bytes that are
-// not well-formed UTF-8 written as \xHH; after `limit` characters the rest is
-// left off and "..." stands for it.
-std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // "FILE:LINE: message", both made printable: how a bad line or a refused
 // action is named on standard error.

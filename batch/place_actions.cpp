@@ -4,6 +4,7 @@
 #include "places/gazetteer.h"
 #include "places/time_zone.h"
 #include "procedures/place_fill.h"
+#include "runtime/printable_text.h"
 
 namespace qv {
 namespace {
@@ -45,7 +46,7 @@ std::optional<std::string> ParsePlaceAction(std::string_view line, Action& actio
     action.value = Unquoted(line.substr(4));
     if (action.value.empty()) return std::string("\"zone\" names no time zone (zone Europe/Berlin)");
     std::string why;
-    if (!IsKnownZone(action.value)) return "no time zone named \"" + action.value + "\"";
+    if (!IsKnownZone(action.value)) return "no time zone named " + QuotedText(action.value);
     return std::string();
   }
   return std::nullopt;
