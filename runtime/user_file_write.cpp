@@ -10,6 +10,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "runtime/printable_text.h"
 #include "runtime/stop_signals.h"
 
 namespace qv {
@@ -52,7 +53,8 @@ const char* KindOf(mode_t mode) {
 std::string NotRegular(mode_t mode, const std::string& through_link) {
   const std::string kind = KindOf(mode);
   if (through_link.empty()) return "is " + kind + ", not a regular file; it is left alone";
-  return "is a link to " + kind + " (" + through_link + "), not to a regular file; it is left alone";
+  return "is a link to " + kind + " (" + PrintableText(through_link) +
+         "), not to a regular file; it is left alone";
 }
 
 // Follows `path` through its links to the entry that is written: a regular

@@ -37,8 +37,9 @@ struct Calendar {
   std::optional<int> zone_minutes;
 };
 
-// "+9:00", "-5:30", "+9", "9" (hours ahead of UTC, minutes 0 to 59, at most
-// 23 hours) as minutes; empty when the text is none of these.
+// "+9:00", "-5:30", "+09:00" (the sign, hours ahead of UTC 0 to 14, a colon,
+// two digits of minutes 00 to 59) as minutes; empty when the text is not of
+// that form.
 std::optional<int> ParseZone(std::string_view text);
 // "+09:00", "-05:30".
 std::string ZoneText(int minutes);

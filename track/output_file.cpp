@@ -1,16 +1,32 @@
 #include "track/output_file.h"
 
-#include <charconv>
-#include <cstdint>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
+
+#include "runtime/printable_text.h"
 
 namespace qv::track {
 namespace {
+
+// The largest run: 99 days of lines every minute (142,560 lines of about
+// 80 bytes, 11.4 MB).  A file is read whole only up to twice that, and its
+// stamps may span at most those 99 days.
+constexpr off_t kMaxOutputFileBytes = off_t{24} << 20;
+constexpr double kLongestSpanMinutes = 99 * 1440.0;
+
+std::string TooLarge() {
+  return "is larger than any output file (more than " + std::to_string(kMaxOutputFileBytes >> 20) +
+         " MB; the largest run writes about 11.4 MB)";
+}
 
 constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -129,13 +145,22 @@ class Cursor {
     value = field.value;
     return true;
   }
-  bool AtEnd() const { return at_ == line_.size(); }
-  // The rest of the line, for a message.
-  std::string Rest() const {
-    std::string rest(line_.substr(at_, 24));
-    if (at_ + 24 < line_.size()) rest += "...";
-    return rest;
+  // A field of a time stamp, written with the picture "##": two
+  // characters, a blank or a digit then a digit, from `low` to `high`.  No
+  // sign, no point, no "%" form: the stamp's day, hour and minute always fit.
+  bool Stamp(double& value, int low, int high) {
+    if (line_.size() - at_ < 2) return false;
+    const char tens = line_[at_], units = line_[at_ + 1];
+    if ((tens != ' ' && !IsDigit(tens)) || !IsDigit(units)) return false;
+    const int number = (tens == ' ' ? 0 : tens - '0') * 10 + (units - '0');
+    if (number < low || number > high) return false;
+    value = number;
+    at_ += 2;
+    return true;
   }
+  bool AtEnd() const { return at_ == line_.size(); }
+  // The rest of the line, quoted for a message (QuotedText: escaped, cut).
+  std::string Rest() const { return QuotedText(line_.substr(at_)); }
 
  private:
   std::string_view line_;
@@ -143,7 +168,7 @@ class Cursor {
 };
 
 std::string Expected(const Cursor& cursor, std::string_view what) {
-  return "expected " + std::string(what) + " at \"" + cursor.Rest() + "\"";
+  return "expected " + std::string(what) + " at " + cursor.Rest();
 }
 
 bool ReadHeader(std::string_view line, OutputFile& file, std::string& reason) {
@@ -183,11 +208,11 @@ bool ReadDataLine(std::string_view line, Sample& s, std::string& reason) {
   if (month < 0) return fail("a month name");
   s.month = month;
   if (!c.Literal("/")) return fail("\"/\"");
-  if (!c.Number(s.day)) return fail("the day");
+  if (!c.Stamp(s.day, 1, 31)) return fail("the day (\"##\", 1 to 31)");
   if (!c.Literal(",")) return fail("\",\"");
-  if (!c.Number(s.hour)) return fail("the hour");
+  if (!c.Stamp(s.hour, 0, 23)) return fail("the hour (\"##\", 0 to 23)");
   if (!c.Literal("h")) return fail("\"h\"");
-  if (!c.Number(s.minute)) return fail("the minute");
+  if (!c.Stamp(s.minute, 0, 59)) return fail("the minute (\"##\", 0 to 59)");
   if (!c.Literal("m:Drct")) return fail("\"m:Drct\"");
   if (!c.Number(s.direction)) return fail("the direction angle");
   if (!c.Literal("deg,Elev")) return fail("\"deg,Elev\"");
@@ -258,7 +283,8 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
     error = ReadError{line, std::move(reason)};
     return false;
   };
-  file.samples.reserve(bytes.size() / 64);
+  // A line takes at least 50 bytes; the largest run has 142,560 of them.
+  file.samples.reserve(std::min<std::size_t>(bytes.size() / 50, 99 * 1440 + 1));
   std::size_t at = 0;
   int number = 0;
   bool header = false, comment = false;
@@ -303,6 +329,10 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
     if (previous && !(s.minutes > previous->minutes))
       return fail(number, "the time stamp " + StampText(s) + " does not follow " + StampText(*previous) +
                               " of the line before");
+    if (s.minutes - file.samples.front().minutes > kLongestSpanMinutes)
+      return fail(number, "the time stamp " + StampText(s) + " is more than 99 days after " +
+                              StampText(file.samples.front()) +
+                              " of the first line: no run is that long");
   }
   if (!header) return fail(1, "the file is empty: expected the header line");
   if (!comment) return fail(number, "no comment line after the header");
@@ -311,23 +341,34 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
 }
 
 bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    file = OutputFile{};
-    error = ReadError{0, std::string("cannot open: ") + std::strerror(errno)};
+  file = OutputFile{};
+  auto fail = [&](std::string reason) {
+    error = ReadError{0, std::move(reason)};
     return false;
-  }
+  };
+  // Not blocking: a FIFO without a writer is refused below, not waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return fail(std::string("cannot read: ") + std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return fail("is a folder");
+  if (!S_ISREG(status.st_mode)) return fail("is not a regular file (a FIFO, a device or a socket)");
+  if (status.st_size > kMaxOutputFileBytes) return fail(TooLarge());
+  // Read as it comes, never reserved from the size the folder tells: a file
+  // that grows while it is read stops at the limit all the same.
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-  }
-  if (in.bad() || size < 0 || in.gcount() != std::max<std::streamoff>(size, 0)) {
-    error = ReadError{0, "cannot read"};
-    return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot read: ") + std::strerror(errno));
+    if (n == 0) break;
+    if (bytes.size() + std::size_t(n) > std::size_t(kMaxOutputFileBytes)) return fail(TooLarge());
+    bytes.append(buffer, std::size_t(n));
   }
   return ParseOutputFile(bytes, file, error);
 }

@@ -110,6 +110,14 @@ class PlotCommandTest : public QObject {
         {{"--events", kExamples + "sun.txt", "a.png"}, 2, "too many operands", ""},
         {{"--body=comet", "--events", kExamples + "sun.txt"}, 2, "invalid body 'comet'", ""},
         {{"--zone", "+25:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+25:00'", ""},
+        {{"--zone=+9:-1", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:-1'", ""},
+        {{"--zone=--9:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '--9:00'", ""},
+        {{"--zone=+15:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+15:00'", ""},
+        {{"--zone=9:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '9:00'", ""},
+        {{"--zone=+9:0", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:0'", ""},
+        {{"--zone=+9", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9'", ""},
+        {{"--zone=+9:00\x1b[2J", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:00\\x1B[2J'", ""},
+        {{".", "a.png"}, 1, ".: is a folder", ""},
         {{"--year", "2009a", kExamples + "sun.txt", "a.csv"}, 2, "invalid year '2009a'", ""},
         {{"bad.txt", "bad.png"}, 1, "bad.txt:4: expected \"km\" or \"AU\"", ""},
         {{"missing.txt", "missing.png"}, 1, "missing.txt: cannot open", ""},
@@ -314,7 +322,7 @@ class PlotCommandTest : public QObject {
     } cases[] = {
         {"night.txt", {"--year=2009", "--zone=+9:00"}},
         {"sun.txt", {"--frame=normal"}},
-        {"moon.txt", {"--frame=equatorial", "--zone", "+9"}},
+        {"moon.txt", {"--frame=equatorial", "--zone", "+9:00"}},
         {"fixed-star.txt", {}},
     };
     for (const Case& c : cases) {
