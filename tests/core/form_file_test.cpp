@@ -178,7 +178,8 @@ TEST_F(FormFile, LastFormIsAPrivateFileNeverWrittenThroughALink) {
   const std::vector<std::pair<const char*, std::function<void()>>> entries = {
       {"a link out of the folder",
        [&] { fs::create_symlink(outside.File("notes.txt"), LastFormPath(kBatchLastForm)); }},
-      {"a link to a missing file", [&] { fs::create_symlink(outside.File("made"), LastFormPath(kBatchLastForm)); }},
+      {"a link to a missing file",
+       [&] { fs::create_symlink(outside.File("made"), LastFormPath(kBatchLastForm)); }},
       {"a FIFO", [] { ::mkfifo(LastFormPath(kBatchLastForm).c_str(), 0666); }},
   };
   for (const auto& [what, make] : entries) {
