@@ -41,7 +41,7 @@ namespace {
 
 // A piece of the action file quoted in a message: escaped, and cut after 40
 // characters so that a long or binary line does not flood the terminal.
-std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40) + "\""; }
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 // "fill ..." (the words after "fill"); an empty string on success.
 std::string ParseFill(std::string_view rest, Action& action) {
@@ -54,13 +54,13 @@ std::string ParseFill(std::string_view rest, Action& action) {
     return {};
   }
   if (words[0] != "star") {
-    if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    if (words.size() > 1) return "cannot read " + Quoted("fill " + std::string(Trim(rest))) + kForms;
     if (almanac::SameName(words[0], "moon") || almanac::SameName(words[0], "sun"))
       return "the Moon and the Sun take \"fill\" alone (the target kind tells which)";
     const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
     if (!planet)
-      return "no planet \"" + std::string(words[0]) +
-             "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+      return "no planet " + Quoted(words[0]) +
+             " (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
     action.fill.kind = FillBody::Kind::kPlanet;
     action.fill.planet = *planet;
     return {};
@@ -70,7 +70,7 @@ std::string ParseFill(std::string_view rest, Action& action) {
   if (words[1].find(':') == std::string_view::npos) {
     const std::string name(Trim(Trim(rest).substr(4)));
     const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(name);
-    if (!entry) return "no star \"" + name + "\" in the catalogue";
+    if (!entry) return "no star " + Quoted(name) + " in the catalogue";
     action.fill.kind = FillBody::Kind::kNamedStar;
     action.fill.star_name = entry->name;
     return {};

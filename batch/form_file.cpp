@@ -1,7 +1,5 @@
 #include "batch/form_file.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -73,13 +71,6 @@ class Writer {
 
 // The folder of the per-user error record, where the last forms are kept:
 // the one place that says where that is ("" when there is none).
-std::string LastFormFolder() {
-  const std::string record = ErrorRecordPath();
-  const std::size_t slash = record.rfind('/');
-  if (slash == std::string::npos) return {};
-  return record.substr(0, slash + 1);
-}
-
 }  // namespace
 
 std::string FormActionsText(const Form& form, std::string* note) {
@@ -112,23 +103,23 @@ std::string FormActionsText(const Form& form, std::string* note) {
 }
 
 std::string LastFormPath(std::string_view name) {
-  const std::string folder = LastFormFolder();
-  return folder.empty() ? std::string() : folder + std::string(name);
+  const std::string folder = PerUserFolder();
+  return folder.empty() ? std::string() : folder + "/" + std::string(name);
+}
+
+UserFileWritten SaveFormFile(const Form& form, const std::string& path, std::string* note) {
+  return WriteUserFile(path, FormActionsText(form, note));
 }
 
 void KeepLastForm(Dispatcher& dispatcher, std::string_view name) {
   auto kept = std::make_shared<std::string>();
   dispatcher.SetHooks([kept](const Form& form) { *kept = FormActionsText(form); },
                       [kept, name = std::string(name)] {
+                        // The user's coordinates: a private file in a private
+                        // folder, never written through a link or into a FIFO.
                         const std::string path = LastFormPath(name);
                         if (path.empty() || kept->empty()) return;
-                        std::error_code ignored;  // a folder that cannot be made fails the write below
-                        std::filesystem::create_directories(std::filesystem::path(path).parent_path(),
-                                                            ignored);
-                        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                        out << *kept;
-                        out.close();
-                        g_last_form_saved = static_cast<bool>(out);
+                        g_last_form_saved = WritePrivateFile(path, *kept).ok;
                       });
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/user_file_write.h"
+
 namespace qv {
 
 class Dispatcher;
@@ -27,11 +29,15 @@ class Form;
 // comment line; `note` then says why, one line each (TypingRefusalText).
 std::string FormActionsText(const Form& form, std::string* note = nullptr);
 
+// Writes FormActionsText(form, note) as the file `path` the user named
+// ("Save Form As"), through WriteUserFile.
+UserFileWritten SaveFormFile(const Form& form, const std::string& path, std::string* note = nullptr);
+
 // The names of the last form: the window's, and quorvel-batch's.
 inline constexpr std::string_view kWindowLastForm = "last-form.actions";
 inline constexpr std::string_view kBatchLastForm = "last-batch-form.actions";
 
-// The file `name` in the folder of the per-user error record ("" when there
+// The file `name` in the per-user folder of the error record (PerUserFolder) ("" when there
 // is no such folder).
 std::string LastFormPath(std::string_view name = kWindowLastForm);
 

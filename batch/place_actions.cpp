@@ -4,6 +4,7 @@
 #include "places/gazetteer.h"
 #include "places/time_zone.h"
 #include "procedures/place_fill.h"
+#include "runtime/utf8.h"
 #include "runtime/words.h"
 
 namespace qv {
@@ -32,7 +33,7 @@ std::optional<std::string> ParsePlaceAction(std::string_view line, Action& actio
     action.value = ValueOfAction(line.substr(4));
     if (action.value.empty()) return std::string("\"zone\" names no time zone (zone Europe/Berlin)");
     std::string why;
-    if (!IsKnownZone(action.value)) return "no time zone named \"" + action.value + "\"";
+    if (!IsKnownZone(action.value)) return "no time zone named " + QuotedText(action.value);
     return std::string();
   }
   return std::nullopt;

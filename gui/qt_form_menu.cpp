@@ -126,13 +126,9 @@ void SaveFormAs(QtMainWindow& form) {
   const std::string path = form.platform().SaveFileDialog(options);
   if (path == kCancelMarker) return;
   std::string note;
-  const std::string text = FormActionsText(form, &note);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out)
-    Tell(form, "Save Form As",
-         "The form cannot be written to " + path + ": " + std::strerror(errno) + ".");
+  const UserFileWritten written = SaveFormFile(form, path, &note);
+  if (!written)
+    Tell(form, "Save Form As", "The form is not saved: " + path + ": " + written.reason + ".");
   else if (!note.empty())
     Tell(form, "Save Form As",
          "The form is written; what no user could type is kept as a comment line:\n" + note);

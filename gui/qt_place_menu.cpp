@@ -4,15 +4,12 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "gui/qt_main_window.h"
 #include "gui/qt_place_dialog.h"
 #include "places/place_texts.h"
 #include "procedures/place_fill.h"
 #include "runtime/numeric.h"
+#include "runtime/user_file_write.h"
 
 namespace qv {
 
@@ -60,13 +57,11 @@ void SaveLocationFile(QtMainWindow& form) {
   if (path == kCancelMarker) return;
   ClearFaults();  // the conversion's checked stores see no flag the menu or the dialog left
   const LocationFileText file = LocationFileFor(LocationBoxesOf(form));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << file.text;
-  out.close();
+  const UserFileWritten written = WriteUserFile(path, file.text);
   QString problem;
-  if (!out)
-    problem = QString("The location file %1 cannot be written: %2.")
-                  .arg(QString::fromStdString(path), QString::fromLocal8Bit(std::strerror(errno)));
+  if (!written)
+    problem = QString("The location file is not saved: %1: %2.")
+                  .arg(QString::fromStdString(path), QString::fromStdString(written.reason));
   else if (!file.note.empty())
     problem = QString("The location file is written, but loading it gives other texts: %1.")
                   .arg(QString::fromStdString(file.note));

@@ -7,6 +7,7 @@
 
 #include <geonames.h>
 
+#include "runtime/utf8.h"
 #include "runtime/words.h"
 
 namespace qv {
@@ -130,7 +131,7 @@ std::optional<Place> FindPlace(std::string_view query, std::string* why) {
       others.push_back(std::move(place));
   }
   if (namesakes.empty()) {
-    std::string reason = "no place named \"" + std::string(name) + "\" in the gazetteer";
+    std::string reason = "no place named " + QuotedText(name) + " in the gazetteer";
     if (!others.empty()) {
       reason += " (names beginning so:";
       for (std::size_t i = 0; i < others.size(); ++i) reason += (i ? "; " : " ") + PlaceTitle(others[i]);
@@ -146,7 +147,7 @@ std::optional<Place> FindPlace(std::string_view query, std::string* why) {
         Folded(place.country_code) == where)
       return place;
   std::string reason =
-      "no place named \"" + std::string(name) + "\" in \"" + std::string(qualifier) + "\" (there are:";
+      "no place named " + QuotedText(name) + " in " + QuotedText(qualifier) + " (there are:";
   for (std::size_t i = 0; i < namesakes.size() && i < 5; ++i)
     reason += (i ? "; " : " ") + PlaceTitle(namesakes[i]);
   if (namesakes.size() > 5) reason += "; ...";

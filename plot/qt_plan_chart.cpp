@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "places/time_zone.h"
+#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 namespace {
@@ -200,19 +203,20 @@ QImage RenderNightChart(const Night& night, const NightPlan& plan, QSize size) {
 
 namespace {
 
+// Draws into memory with `draw`, then writes the bytes as the file `path`
+// through the one writer of the user's files (runtime/user_file_write.h).
 bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QSaveFile&, std::string&)>& write) {
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  if (!write(out, reason)) return false;
-  if (!out.commit()) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  return true;
+                 const std::function<bool(QBuffer&, std::string&)>& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!draw(buffer, reason)) return false;
+  buffer.close();
+  const UserFileWritten written =
+      WriteUserFile(QFile::encodeName(path).toStdString(),
+                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
 bool Paint(QPaintDevice& device, std::string& reason, const std::function<void(QPainter&)>& draw) {
@@ -234,13 +238,13 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
   const QRectF area(QPointF(0, 0), QSizeF(size));
   auto draw = [&](QPainter& painter) { DrawNightChart(painter, night, plan, area); };
   if (suffix == "png")
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       if (RenderNightChart(night, plan, size).save(&out, "PNG", 80)) return true;
       why = "cannot write: " + out.errorString().toStdString();
       return false;
     });
   if (suffix == "svg")
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
       svg.setSize(size);
@@ -249,7 +253,7 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
       return Paint(svg, why, draw);
     });
   if (suffix == "pdf")
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       QPdfWriter pdf(&out);
       pdf.setResolution(72);
       pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -269,7 +273,7 @@ QPageSize::PageSizeId LocalePaper() {
 
 bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
-  return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+  return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
     QPdfWriter pdf(&out);
     pdf.setResolution(72);  // a point a unit
     pdf.setPageSize(QPageSize(paper));

@@ -1,7 +1,6 @@
 #include "plot/qt_plan_command.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "plan/plan.h"
 #include "plot/qt_plan_chart.h"
 #include "runtime/program_info.h"
+#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 namespace {
@@ -100,13 +100,9 @@ bool EndsWith(const std::string& text, const char* suffix) {
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes, std::string& reason) {
-  QSaveFile out(QString::fromStdString(path));
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.commit()) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const UserFileWritten written = WriteUserFile(path, bytes);
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
 }  // namespace

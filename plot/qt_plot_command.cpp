@@ -8,6 +8,7 @@
 
 #include "plot/qt_sky_track_chart.h"
 #include "runtime/program_info.h"
+#include "runtime/utf8.h"
 #include "track/events.h"
 #include "track/line_table.h"
 #include "track/output_file.h"
@@ -95,6 +96,8 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   std::optional<TargetKind> body;
   Calendar calendar;
   std::vector<std::string> names;
+  // A piece of the command line in a message, as quorvel-batch quotes.
+  auto quoted = [](const std::string& text) { return "'" + PrintableText(text, kQuoteLimit) + "'"; };
   auto usage = [&](const std::string& problem) {
     err << "quorvel-plot: " << problem << '\n'
         << kUsage << "Try 'quorvel-plot --help' for more information.\n";
@@ -129,29 +132,30 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        return usage("option '" + a + "' requires an argument");
+        return usage("option " + quoted(a) + " requires an argument");
       }
       if (name == "--frame") {
         const std::optional<CoordinateOption> chosen = FrameFromName(value);
-        if (!chosen) return usage("invalid frame '" + value + "' (south, normal or equatorial)");
+        if (!chosen) return usage("invalid frame " + quoted(value) + " (south, normal or equatorial)");
         frame = *chosen;
       } else if (name == "--size") {
         const std::optional<QSize> chosen = ParseSize(value);
-        if (!chosen) return usage("invalid size '" + value + "' (WxH, 200x150 to 10000x10000)");
+        if (!chosen) return usage("invalid size " + quoted(value) + " (WxH, 200x150 to 10000x10000)");
         size = *chosen;
       } else if (name == "--body") {
         body = BodyFromName(value);
-        if (!body) return usage("invalid body '" + value + "' (sun, moon, planet or star)");
+        if (!body) return usage("invalid body " + quoted(value) + " (sun, moon, planet or star)");
       } else if (name == "--year") {
         calendar.year = ParseYear(value);
-        if (!calendar.year) return usage("invalid year '" + value + "' (1 to 9999)");
+        if (!calendar.year) return usage("invalid year " + quoted(value) + " (1 to 9999)");
       } else {
         calendar.zone_minutes = ParseZone(value);
         if (!calendar.zone_minutes)
-          return usage("invalid zone '" + value + "' (+H:MM, for example +9:00 or -5:30)");
+          return usage("invalid zone " + quoted(value) +
+                       " (+H:MM or -H:MM, hours 0 to 14, for example +9:00 or -5:30)");
       }
     } else {
-      return usage("unrecognized option '" + a + "'");
+      return usage("unrecognized option " + quoted(a));
     }
   }
   if (csv && !events)
@@ -163,19 +167,20 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (!events) {
     output = QString::fromStdString(names[1]);
     if (!IsChartFileName(output) && !EndsWith(output, ".pdf") && !EndsWith(output, ".csv"))
-      return usage("the output's name must end in .png, .svg, .pdf or .csv: '" + names[1] + "'");
+      return usage("the output's name must end in .png, .svg, .pdf or .csv: " + quoted(names[1]));
   }
 
   OutputFile file;
   ReadError error;
   if (!ReadOutputFile(std::filesystem::path(names[0]), file, error)) {
-    err << names[0] << ':';
+    err << PrintableText(names[0]) << ':';
     if (error.line > 0) err << error.line << ':';
     err << ' ' << error.reason << '\n';
     return kPlotUnreadable;
   }
   if (const std::optional<std::string> mismatch = FrameMismatch(file, frame)) {
-    err << names[0] << ": not a file of --frame " << FrameName(frame) << ": " << *mismatch << '\n';
+    err << PrintableText(names[0]) << ": not a file of --frame " << FrameName(frame) << ": " << *mismatch
+        << '\n';
     return kPlotWrongFrame;
   }
   if (events) {
@@ -188,7 +193,7 @@ int PlotMain(const std::vector<std::string>& arguments, std::ostream& out, std::
                            ? SaveLinesCsv(file, frame, calendar, std::filesystem::path(names[1]), reason)
                            : SaveChart(file, frame, size, output, reason, body);
   if (!written) {
-    err << names[1] << ": " << reason << '\n';
+    err << PrintableText(names[1]) << ": " << reason << '\n';
     return kPlotUnreadable;
   }
   return kPlotOk;

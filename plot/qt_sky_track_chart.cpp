@@ -1,19 +1,23 @@
 #include "plot/qt_sky_track_chart.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSvgGenerator>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 
@@ -779,25 +783,25 @@ bool IsChartFileName(const QString& path) {
 
 namespace {
 
-// Writes `path` through a QSaveFile: `write` draws into the open file and
-// says what failed; the file replaces any old one only once all of it is
-// written.
+// Draws into memory with `draw` (which says what failed), then writes the
+// bytes as the file `path` through the one writer of the user's files: the
+// file replaces any old one only once all of it is written, and a name that
+// is no regular file is left alone.
 bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QSaveFile&, std::string&)>& write) {
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  if (!write(out, reason)) return false;
-  if (!out.commit()) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  return true;
+                 const std::function<bool(QBuffer&, std::string&)>& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!draw(buffer, reason)) return false;
+  buffer.close();
+  const UserFileWritten written =
+      WriteUserFile(QFile::encodeName(path).toStdString(),
+                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
-// Draws the chart on a vector device (SVG or PDF) that writes to the file.
+// Draws the chart on a vector device (SVG or PDF) that writes to the buffer.
 bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, CoordinateOption frame,
             QSize size, std::optional<TargetKind> body, std::string& reason) {
   QPainter painter;
@@ -816,16 +820,16 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
                std::string& reason, std::optional<TargetKind> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // A light compression: the picture is mostly flat colour, and the
       // highest level takes longer than reading and drawing together.
       if (RenderChart(file, frame, size, body).save(&out, "PNG", 80)) return true;
-      why = "cannot write: " + out.errorString().toStdString();
+      why = "cannot write: the PNG encoder failed";
       return false;
     });
   }
   if (suffix == "svg") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // The generator writes the end of the document when it goes.
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
@@ -837,7 +841,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "pdf") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // One page of the picture's size, a pixel to a point, no margins: the
       // painter draws the same layout as on screen, as vectors.
       QPdfWriter pdf(&out);

@@ -11,6 +11,7 @@
 #include "form/typing_rule.h"
 #include "runtime/convert.h"
 #include "runtime/numeric.h"
+#include "runtime/utf8.h"
 #include "runtime/runtime_error.h"
 #include "runtime/civil_calendar.h"
 #include "runtime/words.h"
@@ -140,20 +141,20 @@ std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text
   bool negative = false, signed_text = false;
   const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
   if (!ra || signed_text || *ra >= 24)
-    return fail("right ascension \"" + std::string(words[0]) +
-                "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+    return fail("right ascension " + QuotedText(words[0]) +
+                " is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
   const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
   if (!dec || *dec > 90)
-    return fail("declination \"" + std::string(words[1]) +
-                "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+    return fail("declination " + QuotedText(words[1]) +
+                " is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
   almanac::CatalogueStar star;
   star.ra_hours = *ra;
   star.dec_degrees = negative ? -*dec : *dec;
   if (words.size() == 4) {
     const std::optional<double> pm_ra = Decimal(words[2]), pm_dec = Decimal(words[3]);
     if (!pm_ra || !pm_dec)
-      return fail("proper motions \"" + std::string(words[2]) + " " + std::string(words[3]) +
-                  "\" are not two numbers (mas/yr)");
+      return fail("proper motions " + QuotedText(std::string(words[2]) + " " + std::string(words[3])) +
+                  " are not two numbers (mas/yr)");
     star.pm_ra_mas_per_year = *pm_ra;
     star.pm_dec_mas_per_year = *pm_dec;
   }

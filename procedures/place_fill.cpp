@@ -34,6 +34,12 @@ std::optional<RunSpan> RunSpanOf(const Form& form, std::string* why) {
   std::optional<UnixSeconds> midnight;
   if (year == std::floor(year) && day == std::floor(day) && std::fabs(year) < 1e6f)
     midnight = MidnightUtc(static_cast<int>(year), month, static_cast<int>(day));
+  if (!midnight && year == std::floor(year) && (year < kFirstZoneYear || year > kLastZoneYear)) {
+    if (why)
+      *why = "the zone's offset is known for the years " + std::to_string(kFirstZoneYear) + " to " +
+             std::to_string(kLastZoneYear) + " only, not for the Date's year " + form.Text("EDIT32");
+    return std::nullopt;
+  }
   if (!midnight) {
     if (why)
       *why = "the Date " + form.Text("EDIT32") + "/" +

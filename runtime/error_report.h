@@ -30,13 +30,19 @@ std::string ReportLine(const RuntimeError& error);
 // The record of an error at the present local time.
 ErrorRecord MakeErrorRecord(const RuntimeError& error);
 
-// Where the record lives: $XDG_CONFIG_HOME/quorvel/error-record, else
-// ~/.config/quorvel/error-record.  Each value is one "NAME=value" line.
+// The per-user folder of the program, the one place that says where it is:
+// $XDG_CONFIG_HOME/quorvel, else ~/.config/quorvel ("" when there is no home).
+// It holds the error record and last-form.actions; it is made 0700.
+std::string PerUserFolder();
+// Where the record lives: error-record in PerUserFolder().  Each value is one
+// "NAME=value" line.
 std::string ErrorRecordPath();
 // Writes the record's values (MODL, LINE, CODE, FUNC, INFO, TIME, MODE, RTL),
-// keeping any other value already stored ("APIERR"); the file is replaced
-// atomically (temporary file, then rename).  Returns false (and leaves the old
-// record as it was) when it cannot.
+// keeping the "APIERR" of the earlier record (read only when that is a
+// regular file at the name itself; no other line of it is kept).  The file is
+// written as a private file (mode 0600, WritePrivateFile): replaced
+// atomically, never through a link or into a FIFO or a device.  Returns false
+// (and leaves the old record as it was) when it cannot.
 bool WriteErrorRecord(const ErrorRecord& record);
 // Stores "APIERR" in the record file, keeping the other values.
 bool WriteApiError(std::uint32_t system_code);

@@ -70,4 +70,6 @@ std::string PrintableText(std::string_view text, std::size_t limit) {
   return out;
 }
 
+std::string QuotedText(std::string_view text) { return "\"" + PrintableText(text, kQuoteLimit) + "\""; }
+
 }  // namespace qv

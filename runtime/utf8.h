@@ -28,4 +28,13 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count);
 // after `limit` characters the rest is left off and "..." stands for it.
 std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
 
+// Characters of a quote in a message before it is cut: a long or binary
+// piece of a file or of a command line neither floods a terminal or a
+// message box nor sends it escape sequences.
+inline constexpr std::size_t kQuoteLimit = 40;
+
+// A piece of input quoted in a message: "\"" + PrintableText(text,
+// kQuoteLimit) + "\"".
+std::string QuotedText(std::string_view text);
+
 }  // namespace qv

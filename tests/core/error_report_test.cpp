@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -119,6 +122,61 @@ TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// What sits at the record's name is never followed, opened or copied: a link
+// (in or out of the folder), a FIFO (no writer: no wait) or a link to an
+// endless device is replaced by a private regular file holding only the
+// record's own values; the folder is made 0700 and the record 0600.
+TEST_F(ErrorRecordTest, EntryAtTheNameIsReplacedNotFollowed) {
+  const fs::path folder = fs::path(ErrorRecordPath()).parent_path();
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);  // as an older version made it
+  testing::TempDir outside{"quorvel-outside"};
+  const std::string secret = "PASSWORD=hunter2\nAPIERR=5\nMODL=theirs\n";
+  outside.Write("secrets.env", secret);
+  outside.Write("inside-target", secret);
+  const bool devices = ::mknod(outside.File("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  struct Entry {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Entry> entries = {
+      {"a link out of the folder",
+       [&](const std::string& at) { fs::create_symlink(outside.File("secrets.env"), at); }},
+      {"a link to a missing file",
+       [&](const std::string& at) { fs::create_symlink(outside.File("none"), at); }},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
+      {"a link to an endless device",
+       [&](const std::string& at) { fs::create_symlink(outside.File("zero"), at); }},
+  };
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.what);
+    if (!devices && std::string(entry.what).find("device") != std::string::npos) continue;
+    fs::remove(ErrorRecordPath());
+    entry.make(ErrorRecordPath());
+    ASSERT_TRUE(WriteErrorRecord(MakeErrorRecord(RuntimeError(64, 0x0706, "output_run.cpp", 412))));
+    struct stat status {};
+    ASSERT_EQ(::lstat(ErrorRecordPath().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const auto values = ReadErrorRecord();
+    EXPECT_EQ(values.size(), 8u) << testing::ReadFile(ErrorRecordPath());
+    EXPECT_EQ(values.count("PASSWORD"), 0u);
+    EXPECT_EQ(values.count("APIERR"), 0u);
+    EXPECT_EQ(values.at("MODL"), "output_run.cpp");
+  }
+  EXPECT_EQ(testing::ReadFile(outside.File("secrets.env")), secret);
+  EXPECT_FALSE(fs::exists(outside.File("none")));
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  // Names the record never has are not kept from the program's own file either.
+  std::ofstream(ErrorRecordPath(), std::ios::binary | std::ios::trunc) << "APIERR=80\nTOKEN=abc\n";
+  ASSERT_TRUE(WriteErrorRecord(MakeErrorRecord(RuntimeError(5, 0, "m", 1))));
+  EXPECT_EQ(ReadErrorRecord().count("TOKEN"), 0u);
+  EXPECT_EQ(ReadErrorRecord().at("APIERR"), "80");
+  if (!devices) GTEST_SKIP() << "mknod is not allowed here: the device case was not run";
 }
 
 TEST_F(ErrorRecordTest, UnwritableRecordIsReportedAndLeavesNothing) {

@@ -5,9 +5,11 @@
 // told; a run-time error leaves last-batch-form.actions, the form its
 // procedure found, beside the error record and the window's last form.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -163,6 +165,40 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   ASSERT_NE(expected.find(empty_name), std::string::npos);
   expected.replace(expected.find(empty_name), empty_name.size(), "EDIT29\tout.txt\tenabled\t-\n");
   EXPECT_EQ(restored, expected);
+}
+
+// last-form.actions holds the user's coordinates: whatever entry is at its
+// name (a link out of the folder, a FIFO) is replaced by a private file, the
+// link's target left as it was; the folder is 0700, the file 0600.
+// quorvel-batch's last form (the window's is written the same way).
+TEST_F(FormFile, LastFormIsAPrivateFileNeverWrittenThroughALink) {
+  testing::TempDir outside{"quorvel-outside"};
+  outside.Write("notes.txt", "mine\n");
+  fs::create_directories(fs::path(LastFormPath(kBatchLastForm)).parent_path());
+  const std::vector<std::pair<const char*, std::function<void()>>> entries = {
+      {"a link out of the folder",
+       [&] { fs::create_symlink(outside.File("notes.txt"), LastFormPath(kBatchLastForm)); }},
+      {"a link to a missing file",
+       [&] { fs::create_symlink(outside.File("made"), LastFormPath(kBatchLastForm)); }},
+      {"a FIFO", [] { ::mkfifo(LastFormPath(kBatchLastForm).c_str(), 0666); }},
+  };
+  for (const auto& [what, make] : entries) {
+    SCOPED_TRACE(what);
+    fs::remove(LastFormPath(kBatchLastForm));
+    make();
+    int code = -1;
+    Play("EDIT28 = secret place\nEDIT29 = out.txt\nEDIT32 = 2010\nEDIT21 = 0\nclick BUTTON3\n", &code);
+    ASSERT_EQ(code, kBatchRuntimeError);
+    struct stat status {};
+    ASSERT_EQ(::lstat(LastFormPath(kBatchLastForm).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_NE(testing::ReadFile(LastFormPath(kBatchLastForm)).find("secret place"), std::string::npos);
+    ASSERT_EQ(::stat(fs::path(LastFormPath(kBatchLastForm)).parent_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+  }
+  EXPECT_EQ(testing::ReadFile(outside.File("notes.txt")), "mine\n");
+  EXPECT_FALSE(fs::exists(outside.File("made")));
 }
 
 }  // namespace

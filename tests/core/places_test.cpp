@@ -5,8 +5,11 @@
 // the refusals, and the location file that loads back into the same texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +117,77 @@ TEST(ZoneTest, BoxesOfOffsetsAndTheirRefusals) {
   EXPECT_FALSE(IsKnownZone(""));
   EXPECT_TRUE(IsKnownZone("Asia/Tokyo"));
   EXPECT_GT(ZoneNames().size(), 300u);
+}
+
+// Five centuries of 40 zones of both hemispheres, at 0h UTC of the 15th of
+// every month from 1900 to 2399, against GNU date over the same tzdata
+// (tests/core/data/zone_offsets_by_month.tsv, written once by
+// tools/zone_month_reference.sh): the listed changes up to 2037 and the
+// zones' rules after them (Europe/Berlin 2038 July 15: +2:00; Sydney's summer
+// time ends every April).
+TEST(ZoneReferenceTest, EveryMonthFrom1900To2399IsWhatGnuDatePrints) {
+  std::ifstream in(QUORVEL_SOURCE_DIR "/tests/core/data/zone_offsets_by_month.tsv");
+  std::set<std::string> zones;
+  int compared = 0, years = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string zone, offsets[12];
+    int first = 0, last = 0;
+    fields >> zone >> first >> last;
+    for (std::string& offset : offsets) fields >> offset;
+    ASSERT_FALSE(fields.fail()) << line;
+    zones.insert(zone);
+    for (int year = first; year <= last; ++year, ++years)
+      for (int month = 1; month <= 12; ++month) {
+        const std::optional<ZoneState> state = ZoneAt(zone, *MidnightUtc(year, month, 15));
+        ASSERT_TRUE(state) << zone;
+        const int seconds = state->offset_seconds, magnitude = std::abs(seconds);
+        char text[16];
+        std::snprintf(text, sizeof text, "%c%02d:%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 3600,
+                      magnitude / 60 % 60, magnitude % 60);
+        // "-00:00:00": no local time, where the zone was not yet inhabited
+        // (the abbreviation "-00", Antarctica/Troll before 2005).
+        if (offsets[month - 1] == "-00:00:00")
+          EXPECT_TRUE(seconds == 0 && state->abbreviation == "-00") << zone << " " << year;
+        else
+          EXPECT_EQ(text, offsets[month - 1]) << zone << " " << year << "-" << month << "-15";
+        ++compared;
+      }
+  }
+  EXPECT_EQ(zones.size(), 40u);
+  EXPECT_EQ(years, 40 * 500);
+  EXPECT_EQ(compared, 40 * 500 * 12);
+}
+
+// Only the database's names are zones; a year beyond what the reader takes
+// is refused, never wrapped into another.
+TEST(ZoneTest, NamesOfTheDatabaseOnlyAndYearsItCovers) {
+  for (const char* name :
+       {"localtime", "posixrules", "Factory", "posix/Europe/Berlin", "right/UTC", "Europe/Munich",
+        "../zoneinfo/UTC", "Europe/Berlin/", "tzdata.zi", "zone.tab"})
+    EXPECT_FALSE(IsKnownZone(name)) << name;
+  for (const char* name : {"Europe/Berlin", "UTC", "US/Eastern", "Asia/Calcutta", "Etc/GMT-14"})
+    EXPECT_TRUE(IsKnownZone(name)) << name;
+  std::string why;
+  EXPECT_FALSE(ZoneAt("localtime", 0, &why));
+  EXPECT_EQ(why, "no time zone named \"localtime\"");
+  EXPECT_FALSE(ZoneAt(std::string(1000, 'x'), 0, &why));
+  EXPECT_EQ(why, "no time zone named \"" + std::string(40, 'x') + "...\"");
+
+  EXPECT_EQ(ZoneAt("Europe/Berlin", *MidnightUtc(2038, 7, 15))->offset_seconds, 7200);
+  EXPECT_EQ(ZoneAt("Europe/Berlin", *MidnightUtc(32000, 7, 15))->offset_seconds, 7200);
+  EXPECT_EQ(ZoneAt("Australia/Sydney", *MidnightUtc(2100, 7, 15))->offset_seconds, 36000);
+  EXPECT_EQ(ZoneAt("Australia/Sydney", *MidnightUtc(2100, 1, 15))->offset_seconds, 39600);
+  EXPECT_FALSE(MidnightUtc(32001, 1, 1));
+  EXPECT_FALSE(MidnightUtc(40000, 7, 15));
+  EXPECT_FALSE(MidnightUtc(-32001, 1, 1));
+  EXPECT_FALSE(ZoneAt("Europe/Berlin", *MidnightUtc(32000, 12, 31) + 86400, &why));
+  EXPECT_EQ(why, "the zone's offset is known for the years -32000 to 32000 only");
+  // The change inside a run after 2037 is found by the rule too.
+  EXPECT_NE(
+      ZoneFillFor("Europe/Berlin", {*MidnightUtc(2300, 3, 20), 30})->note.find("daylight saving begins"),
+      std::string::npos);
 }
 
 // Central European summer time ends on 2024 October 27 at 01:00 UTC.  A run
@@ -281,6 +355,10 @@ TEST_F(PlaceFormTest, FillTypesTheBoxesAndLeavesTheAltitude) {
   SetDate("2023", 2, "29");
   EXPECT_EQ(PlanPlaceFill(form, *FindPlace("Munich")).error,
             "the Date 2023/Feb/29 is no calendar day, so the zone's offset on it is not known");
+  SetDate("40000", 6, "15");  // beyond the reader's years: refused, not wrapped to the 19th century
+  EXPECT_EQ(
+      PlanZoneFill(form, "Europe/Berlin").error,
+      "the zone's offset is known for the years -32000 to 32000 only, not for the Date's year 40000");
   SetDate("1880", 1, "1");
   EXPECT_EQ(
       PlanPlaceFill(form, *FindPlace("Kolkata")).error,

@@ -1,12 +1,18 @@
 // quorvel-plot as a user runs it: the built program started with arguments,
 // its exit code, its standard output and standard error, and the picture.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -104,6 +110,14 @@ class PlotCommandTest : public QObject {
         {{"--events", kExamples + "sun.txt", "a.png"}, 2, "too many operands", ""},
         {{"--body=comet", "--events", kExamples + "sun.txt"}, 2, "invalid body 'comet'", ""},
         {{"--zone", "+25:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+25:00'", ""},
+        {{"--zone=+9:-1", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:-1'", ""},
+        {{"--zone=--9:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '--9:00'", ""},
+        {{"--zone=+15:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+15:00'", ""},
+        {{"--zone=9:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '9:00'", ""},
+        {{"--zone=+9:0", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:0'", ""},
+        {{"--zone=+9", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9'", ""},
+        {{"--zone=+9:00\x1b[2J", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+9:00\\x1B[2J'", ""},
+        {{".", "a.png"}, 1, ".: is a folder", ""},
         {{"--year", "2009a", kExamples + "sun.txt", "a.csv"}, 2, "invalid year '2009a'", ""},
         {{"bad.txt", "bad.png"}, 1, "bad.txt:4: expected \"km\" or \"AU\"", ""},
         {{"missing.txt", "missing.png"}, 1, "missing.txt: cannot read: No such file or directory", ""},
@@ -139,6 +153,122 @@ class PlotCommandTest : public QObject {
     // Nothing is drawn from a file that cannot be read or is of another frame.
     for (const char* name : {"bad.png", "a.jpg", "wrong-frame.png", "night.png", "a.csv"})
       QVERIFY2(!QFile::exists(dir_.filePath(name)), name);
+  }
+
+  // What each kind of OUT does to an entry of its name: a regular file and a
+  // link to one (in or out of the folder) are replaced whole, mode kept; a
+  // FIFO, a device (made here with mknod, never the machine's own), a folder
+  // or a link to one is refused with exit 1 and left alone; a full disk (a
+  // small tmpfs, where mount works) leaves the old file and no temporary one.
+  void existingNamesOfEveryKind() {
+    QTemporaryDir outside;
+    const QByteArray here = QFile::encodeName(dir_.path()) + "/names";
+    QVERIFY(::mkdir(here.constData(), 0755) == 0);
+    auto old_file = [](const QByteArray& path, mode_t mode) {
+      QFile file(QFile::decodeName(path));
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("old\n");
+      file.close();
+      ::chmod(path.constData(), mode);
+    };
+    const QString folder = QFile::decodeName(here);
+    bool any_devices = false;
+    for (const char* suffix : {"png", "svg", "pdf", "csv"}) {
+      const QByteArray s(suffix);
+      const QByteArray outside_file = QFile::encodeName(outside.path()) + "/theirs." + s;
+      old_file(here + "/plain." + s, 0640);
+      old_file(here + "/target." + s, 0604);
+      old_file(outside_file, 0660);
+      const bool devices =
+          ::mknod((here + "/device." + s).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+      any_devices = any_devices || devices;
+      QVERIFY(::mkfifo((here + "/fifo." + s).constData(), 0644) == 0);
+      QVERIFY(::mkdir((here + "/folder." + s).constData(), 0755) == 0);
+      for (const char* to : {"device", "fifo", "target"})
+        QVERIFY(::symlink((to + ("." + s)).constData(), (here + "/link-" + to + "." + s).constData()) ==
+                0);
+      QVERIFY(::symlink(outside_file.constData(), (here + "/link-out." + s).constData()) == 0);
+      struct Case {
+        QByteArray name;  // OUT, in the folder
+        int code;
+        QByteArray err;      // part of standard error ("" none)
+        QByteArray written;  // the file that then holds the new bytes
+        mode_t mode;
+      };
+      const Case cases[] = {
+          {"plain." + s, 0, "", here + "/plain." + s, 0640},
+          {"link-target." + s, 0, "", here + "/target." + s, 0604},
+          {"link-out." + s, 0, "", outside_file, 0660},
+          {"fifo." + s, 1, "is a FIFO, not a regular file; it is left alone", "", 0},
+          {"folder." + s, 1, "is a folder, not a regular file; it is left alone", "", 0},
+          {"link-fifo." + s, 1, "is a link to a FIFO (fifo." + s + "), not to a regular file", "", 0},
+          {"device." + s, 1, "is a device, not a regular file; it is left alone", "", 0},
+          {"link-device." + s, 1, "is a link to a device", "", 0},
+      };
+      for (const Case& c : cases) {
+        if (!devices && c.name.contains("device")) continue;
+        const QByteArray out = c.name;
+        const Run run = Plot({"--frame=normal", kExamples + "sun.txt", QString::fromUtf8(out)}, folder);
+        const QString what = QString::fromUtf8(out) + " -> " + QString::number(run.code) + " " + run.err;
+        QVERIFY2(run.code == c.code, qPrintable(what));
+        QVERIFY2(!c.err.isEmpty() ? run.err.contains(QString::fromUtf8(c.err)) : run.err.isEmpty(),
+                 qPrintable(what));
+        if (!c.written.isEmpty()) {
+          struct stat status {};
+          QVERIFY2(::lstat(c.written.constData(), &status) == 0 && S_ISREG(status.st_mode),
+                   qPrintable(what));
+          QVERIFY2((status.st_mode & 07777) == c.mode, qPrintable(what));
+          QFile file(QFile::decodeName(c.written));
+          QVERIFY(file.open(QIODevice::ReadOnly));
+          QVERIFY2(file.size() > 100, qPrintable(what));
+        }
+      }
+      struct stat status {};
+      QVERIFY(::lstat((here + "/link-out." + s).constData(), &status) == 0 && S_ISLNK(status.st_mode));
+      QVERIFY(::lstat((here + "/fifo." + s).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+      QVERIFY(::lstat((here + "/folder." + s).constData(), &status) == 0 && S_ISDIR(status.st_mode));
+      if (devices) {
+        QVERIFY(::lstat((here + "/device." + s).constData(), &status) == 0 && S_ISCHR(status.st_mode));
+        QCOMPARE(status.st_rdev, makedev(1, 3));
+      }
+    }
+    // No temporary file is left beside the files.
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Hidden | QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot))
+      QVERIFY2(!name.startsWith('.'), qPrintable(name));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Hidden | QDir::Files).size(), 4);
+
+    // A full disk, with an old file of the name.
+    const QByteArray small = here + "/small";
+    QVERIFY(::mkdir(small.constData(), 0755) == 0);
+    if (::mount("tmpfs", small.constData(), "tmpfs", 0, "size=64k") != 0) {
+      if (!any_devices) QSKIP("neither mknod nor a small tmpfs is allowed here");
+      return;  // the writer's own test injects the failed write
+    }
+    struct Unmount {
+      QByteArray at;
+      ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{small};
+    // 14 of the 16 pages taken, one more by the old file: 4 kB free.
+    QFile filler(QFile::decodeName(small + "/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    QCOMPARE(filler.write(QByteArray(14 * 4096, 'f')), qint64(14 * 4096));
+    filler.close();
+    for (const char* suffix : {"png", "svg", "pdf", "csv"}) {
+      const QByteArray name = small + "/max." + suffix;
+      old_file(name, 0644);
+      const Run run = Plot({kExamples + "night.txt", QFile::decodeName(name)}, folder);
+      const QString what = QString(suffix) + " -> " + QString::number(run.code) + " " + run.err;
+      QVERIFY2(run.code == 1 && run.err.contains("cannot write: No space left on device"),
+               qPrintable(what));
+      QFile file(QFile::decodeName(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), QByteArray("old\n"));
+      QCOMPARE(QDir(QFile::decodeName(small))
+                   .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
+               (QStringList{"filler", QString("max.") + suffix}));
+      QVERIFY(QFile::remove(QFile::decodeName(name)));
+    }
   }
 
   // The help names every exit code and spells the options as the usage
@@ -195,7 +325,7 @@ class PlotCommandTest : public QObject {
     } cases[] = {
         {"night.txt", {"--year=2009", "--zone=+9:00"}},
         {"sun.txt", {"--frame=normal"}},
-        {"moon.txt", {"--frame=equatorial", "--zone", "+9"}},
+        {"moon.txt", {"--frame=equatorial", "--zone", "+9:00"}},
         {"fixed-star.txt", {}},
     };
     for (const Case& c : cases) {

@@ -18,6 +18,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cfenv>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +227,66 @@ class SkyTrackWindowTest : public QObject {
     }
     QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()),
              files);
+  }
+
+  // Save onto a name that is no regular file: through the real dialog (its
+  // "replace?" question answered Yes) onto a FIFO, which is refused in the
+  // status line and left a FIFO, without a wait for a reader; and directly
+  // onto a device made with mknod, a folder and a link out of the folder.
+  void saveNeverWritesIntoWhatIsNoFile() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    const std::string fifo = (dir_.path() / "fifo.png").string();
+    QVERIFY(::mkfifo(fifo.c_str(), 0644) == 0);
+    {
+      testing::DialogAnswer answer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+          return testing::Reply::Act([box](QWidget*) { box->button(QMessageBox::Yes)->click(); });
+        return testing::Reply::Path(QString::fromStdString(fifo));
+      });
+      window->ChooseSaveFile();
+      QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    }
+    QVERIFY2(
+        window->status()->text().endsWith("fifo.png: is a FIFO, not a regular file; it is left alone"),
+        qPrintable(window->status()->text()));
+    struct stat status {};
+    QVERIFY(::lstat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+
+    testing::TempDir outside{"quorvel-ui-outside"};
+    const std::string theirs = outside.Write("theirs.csv", "old\n");
+    const std::string link = (dir_.path() / "link-out.csv").string();
+    std::filesystem::create_symlink(theirs, link);
+    const std::string device = (dir_.path() / "device.pdf").string();
+    const bool devices = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::create_directory(dir_.path() / "folder.svg");
+    struct Case {
+      std::string name;
+      bool saved;
+      const char* status;  // the end of the status line
+    };
+    const Case cases[] = {
+        {device, false, "device.pdf: is a device, not a regular file; it is left alone"},
+        {(dir_.path() / "folder.svg").string(), false,
+         "folder.svg: is a folder, not a regular file; it is left alone"},
+        {link, true, ""},
+    };
+    for (const Case& c : cases) {
+      if (!devices && c.name == device) continue;
+      QCOMPARE(window->SavePicture(QString::fromStdString(c.name)), c.saved);
+      if (!c.saved)
+        QVERIFY2(window->status()->text().endsWith(c.status), qPrintable(window->status()->text()));
+    }
+    QVERIFY(std::filesystem::is_symlink(link));
+    QVERIFY(testing::ReadFile(theirs).rfind("local,utc,", 0) == 0);  // the target replaced
+    if (devices) {
+      QVERIFY(::lstat(device.c_str(), &status) == 0 && S_ISCHR(status.st_mode));
+      QCOMPARE(status.st_rdev, makedev(1, 3));
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(device);
+    std::filesystem::remove(link);
+    std::filesystem::remove(dir_.path() / "folder.svg");
   }
 
   // With no run yet the menu asks for a file; the user then picks the option.
