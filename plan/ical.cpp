@@ -22,8 +22,14 @@ icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant w
                            icaltimezone* zone) {
   const std::time_t t = static_cast<std::time_t>(std::llround(when));
   icaltimezone* utc = icaltimezone_get_utc_timezone();
-  icalproperty* property = make(icaltime_from_timet_with_zone(t, 0, zone ? zone : utc));
-  if (zone) icalproperty_add_parameter(property, icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
+  struct icaltimetype time = icaltime_from_timet_with_zone(t, 0, zone ? zone : utc);
+  if (!zone) return make(time);
+  // The wall-clock time in the zone, named by its TZID.  (libical 3.0 marks
+  // the converted time as UTC, which would write it with a "Z" that
+  // contradicts the TZID: it goes out as a local time.)
+  time.zone = nullptr;
+  icalproperty* property = make(time);
+  icalproperty_add_parameter(property, icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
   return property;
 }
 

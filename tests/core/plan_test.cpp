@@ -385,6 +385,8 @@ TEST(Plan, TheICalendarFileReadBackByLibicalGivesTheSameWindows) {
     icaltimezone* zone = icalcomponent_get_timezone(calendar, icalparameter_get_tzid(tzid));
     ASSERT_NE(zone, nullptr) << icalparameter_get_tzid(tzid);
     const icaltimetype begins = icalproperty_get_dtstart(start);
+    EXPECT_FALSE(icaltime_is_utc(begins))
+        << icalproperty_as_ical_string(start);  // a local time of its TZID
     const icaltimetype ends =
         icalproperty_get_dtend(icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY));
     read.emplace_back(icaltime_as_timet_with_zone(begins, zone),
