@@ -15,6 +15,7 @@
 #include "form/control_table.h"
 #include "form/memory_form.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_status_line.h"
 #include "procedures/almanac_fill.h"
 #include "procedures/form_file.h"
 #include "runtime/numeric.h"
@@ -88,6 +89,13 @@ void AddFileMenu(QMenuBar* bar, QtMainWindow& form) {
   QAction* save = menu->addAction("&Save Form As...");
   save->setObjectName("SAVEFORM");
   QObject::connect(save, &QAction::triggered, &form, [&form] { SaveFormAs(form); });
+  menu->addSeparator();
+  QAction* quit = menu->addAction("&Quit");
+  quit->setObjectName("QUIT");
+  quit->setShortcut(QKeySequence::Quit);
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  // As closing the window: the program ends at once, without a question.
+  QObject::connect(quit, &QAction::triggered, &form, [&form] { form.window()->close(); });
 }
 
 std::string PlayFormFile(QtMainWindow& form, const std::string& path, bool* played) {
@@ -128,8 +136,11 @@ void OpenForm(QtMainWindow& form) {
   options.must_exist = true;
   const std::string path = form.platform().OpenFileDialog(options);
   if (path == kCancelMarker) return;
-  const std::string told = PlayFormFile(form, path);
-  if (!told.empty() && !form.ended()) Tell(form, "Open Form", told);
+  bool played = false;
+  const std::string told = PlayFormFile(form, path, &played);
+  if (form.ended()) return;
+  if (played) ShowInStatusLine(&form, "Opened the form " + QString::fromStdString(path));
+  if (!told.empty()) Tell(form, "Open Form", told);
 }
 
 void SaveFormAs(QtMainWindow& form) {
@@ -148,6 +159,7 @@ void SaveFormAs(QtMainWindow& form) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
+  if (out) ShowInStatusLine(&form, "Saved the form to " + QString::fromStdString(path));
   if (!out)
     Tell(form, "Save Form As",
          "The form cannot be written to " + path + ": " + std::strerror(errno) + ".");

@@ -43,6 +43,19 @@ void QtStatusLine::ShowLastRun() {
   sky_track_->setEnabled(true);
 }
 
+void QtStatusLine::ShowMessage(const QString& text) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's widgets
+  text_->setText(text);
+}
+
+void ShowInStatusLine(QWidget* widget, const QString& text) {
+  // findChild, not statusBar(): that would make a status line where none is.
+  QWidget* window = widget ? widget->window() : nullptr;
+  if (auto* line =
+          window ? window->findChild<QtStatusLine*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+    line->ShowMessage(text);
+}
+
 int AddStatusLine(QMainWindow* window) {
   auto* line = new QtStatusLine(window);
   window->setStatusBar(line);

@@ -23,6 +23,8 @@ class QtStatusLine : public QStatusBar {
 
   // Says what the run recorded last wrote (the file is read for its lines).
   void ShowLastRun();
+  // Says `text` (what a menu command did) until something else is said.
+  void ShowMessage(const QString& text);
 
   QLabel* text() const { return text_; }
   QPushButton* sky_track_button() const { return sky_track_; }
@@ -35,6 +37,10 @@ class QtStatusLine : public QStatusBar {
 // "Wrote N lines to PATH (FIRST – LAST)", N counting the two header lines;
 // or why the file could not be read back.
 QString WroteText(const std::string& path);
+
+// Says `text` in the status line of the window that holds `widget`; nothing
+// when that window has none.
+void ShowInStatusLine(QWidget* widget, const QString& text);
 
 // Puts the status line under `window`'s central widget and returns its
 // height, by which the window grows.

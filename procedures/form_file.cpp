@@ -11,6 +11,7 @@
 #include "form/memory_form.h"
 #include "form/typing_rule.h"
 #include "runtime/error_report.h"
+#include "runtime/runtime_error.h"
 #include "runtime/words.h"
 
 namespace qv {
@@ -124,6 +125,11 @@ std::string FormActionsText(const Form& form, std::string* note) {
   return w.Take(note);
 }
 
+std::string EndedByLine(const RuntimeError& error) {
+  return "# ended by run-time error " + std::to_string(error.number()) + " in " + error.module() +
+         " at line " + std::to_string(error.line());
+}
+
 std::string LastFormPath() {
   const std::string record = ErrorRecordPath();
   const std::size_t slash = record.rfind('/');
@@ -134,14 +140,15 @@ std::string LastFormPath() {
 void KeepLastForm(Dispatcher& dispatcher) {
   auto kept = std::make_shared<std::string>();
   dispatcher.SetHooks([kept](const Form& form) { *kept = FormActionsText(form); },
-                      [kept] {
+                      [kept](const RuntimeError& error) {
                         const std::string path = LastFormPath();
                         if (path.empty() || kept->empty()) return;
                         std::error_code ignored;  // a folder that cannot be made fails the write below
                         std::filesystem::create_directories(std::filesystem::path(path).parent_path(),
                                                             ignored);
                         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                        out << *kept;
+                        // The first line names the error, for the offer of the next start.
+                        out << EndedByLine(error) << "\n" << *kept;
                         out.close();
                         g_last_form_saved = static_cast<bool>(out);
                       });

@@ -11,6 +11,7 @@ namespace qv {
 
 class Dispatcher;
 class Form;
+class RuntimeError;
 
 // The action file of the form as it stands, in this order: the target kind
 // (a click, which also sets the boxes its procedure sets), the Date, the
@@ -23,6 +24,10 @@ class Form;
 // type into its box (longer than its typing limit, or not digits where only
 // digits are typed), is written as a comment line, `note` saying which.
 std::string FormActionsText(const Form& form, std::string* note = nullptr);
+
+// The first line of last-form.actions: "# ended by run-time error 11 in
+// output_run.cpp at line 745", a comment for the player.
+std::string EndedByLine(const RuntimeError& error);
 
 // last-form.actions beside the per-user error record ("" when there is no
 // such folder).

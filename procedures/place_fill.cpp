@@ -76,6 +76,9 @@ PlaceFillPlanResult PlanZoneFill(const Form& form, std::string_view zone) {
   if (!fill) return Refused(why);
   PlaceFillPlan plan;
   plan.boxes = {{"EDIT30", fill->boxes.hours}, {"EDIT31", fill->boxes.minutes}};
+  // A comment that a chosen place wrote names its zone: it names the new one.
+  if (std::optional<std::string> comment = CommentWithZone(form.Text("EDIT28"), zone, fill->state))
+    if (*comment != form.Text("EDIT28")) plan.boxes.emplace_back("EDIT28", std::move(*comment));
   plan.note = fill->note;
   return {std::move(plan), {}};
 }

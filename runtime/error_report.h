@@ -30,9 +30,19 @@ std::string ReportLine(const RuntimeError& error);
 // The record of an error at the present local time.
 ErrorRecord MakeErrorRecord(const RuntimeError& error);
 
-// Where the record lives: $XDG_CONFIG_HOME/quorvel/error-record, else
-// ~/.config/quorvel/error-record.  Each value is one "NAME=value" line.
+// The per-user folders of the programs, by the XDG rules: the state folder
+// $XDG_STATE_HOME/quorvel, else ~/.local/state/quorvel (the error record and
+// the last forms: what a session leaves for the next), and the config folder
+// $XDG_CONFIG_HOME/quorvel, else ~/.config/quorvel (what the user chose to
+// keep).  "" when no home folder is known.
+std::string UserStateFolder();
+std::string UserConfigFolder();
+
+// Where the record lives: error-record in the state folder.  Each value is
+// one "NAME=value" line.
 std::string ErrorRecordPath();
+// Where earlier versions kept it: error-record in the config folder.
+std::string OldErrorRecordPath();
 // Writes the record's values (MODL, LINE, CODE, FUNC, INFO, TIME, MODE, RTL),
 // keeping any other value already stored ("APIERR"); the file is replaced
 // atomically (temporary file, then rename).  Returns false (and leaves the old

@@ -27,7 +27,7 @@ using testing::ReadFile;
 using Outcome = testing::BatchOutcome;
 
 // A fresh working folder (the current one while the test runs) with its own
-// XDG_CONFIG_HOME; both are put back afterwards.
+// XDG_CONFIG_HOME and XDG_STATE_HOME; all are put back afterwards.
 class Batch : public ::testing::Test {
  protected:
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
@@ -48,6 +48,7 @@ class Batch : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-batch"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 

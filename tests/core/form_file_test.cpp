@@ -90,6 +90,7 @@ class FormFile : public ::testing::Test {
   testing::FakePlatform platform_;
   testing::TempDir dir_{"quorvel-form-file"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   fs::path old_cwd_;
 };
 

@@ -189,7 +189,7 @@ class PlaceWindowTest : public QObject {
       QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
     }
     QVERIFY(disabled);
-    QCOMPARE(nothing, QString("No place has a name beginning so."));
+    QCOMPARE(nothing, QString("No place found whose name or a word of it begins with \"Xyzzyq\"."));
     QCOMPARE(second, QString("Dominican Republic"));
     QCOMPARE(form->Text("EDIT28").rfind("San Francisco de Macorís (America/Santo_Domingo, ", 0),
              std::size_t{0});
