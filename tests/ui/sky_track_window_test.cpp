@@ -29,6 +29,7 @@
 #include "form/control_table.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/startup.h"
@@ -88,7 +89,7 @@ class SkyTrackWindowTest : public QObject {
  private slots:
   void initTestCase() {
     ResetFpu();
-    unframed_ = std::make_unique<QtMainWindow>(WindowProcedures(), &platform_);
+    unframed_ = std::make_unique<QtMainWindow>(ProgramProcedures(), &platform_);
     form_ = unframed_.get();
     StartUp(*form_);
     form_->show();
@@ -136,16 +137,16 @@ class SkyTrackWindowTest : public QObject {
     qobject_cast<QComboBox*>(form_->Control("COMBO2"))->setCurrentIndex(0);  // "60"
     Output("star.txt");
     QVERIFY(LastOutputRun());
-    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star.txt").string());
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
+    QCOMPARE(LastOutputRun()->record.path, (dir_.path() / "star.txt").string());
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithSouth);
 
     QTest::mouseClick(form_->Control("RADIO5"), Qt::LeftButton);  // "Zenithal(Normal)"
     Output("star.txt");                                           // exists: only the alert
     QCOMPARE(platform_.messages.size(), std::size_t{1});
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithSouth);
     Output("star-normal.txt");
-    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star-normal.txt").string());
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithNormal);
+    QCOMPARE(LastOutputRun()->record.path, (dir_.path() / "star-normal.txt").string());
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithNormal);
   }
 
   // The menu shows the last run's file in its option; the toolkit's
