@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "astro/coordinate_option.h"
@@ -52,6 +53,9 @@ struct OutputRunRecord {
 // meets an existing file returns a record without a path; a run-time error
 // propagates as from BUTTON3_ON and records nothing.
 OutputRunRecord RecordedOutputRun(Form& form);
+
+// The "Output" button, for those that play clicks on the form.
+inline constexpr std::string_view kOutputButton = "BUTTON3";
 
 // MAINFORM's procedures with the Output button's ("BUTTON3" clicked) replaced
 // by `output`, which calls RecordedOutputRun and keeps what it returns.

@@ -19,6 +19,7 @@
 #include <QDir>
 
 #include <cfenv>
+#include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
+#include "gui/qt_status_line.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
@@ -149,6 +151,29 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithNormal);
   }
 
+  // A long path in the status line is shortened in its middle, whole in the
+  // tooltip and the accessible description: the window keeps its width.
+  void statusLineNeverWidensTheWindow() {
+    const int width = frame_->width();
+    // As long as the name box takes (128 characters).
+    const std::size_t room = 128 - dir_.path().string().size() - std::string("/-/star-long.txt").size();
+    const std::filesystem::path folder = dir_.path() / std::string(room, 'f');
+    std::filesystem::create_directory(folder);
+    Type("EDIT29", (folder / "star-long.txt").string());
+    QTest::mouseClick(form_->Control("BUTTON3"), Qt::LeftButton);
+    QCoreApplication::processEvents();  // the run's queued notice
+    auto* line = qobject_cast<QtStatusLine*>(frame_->statusBar());
+    QVERIFY(line);
+    const QString whole = line->text()->full_text();
+    QVERIFY(whole.contains(QString::fromStdString((folder / "star-long.txt").string())));
+    QCOMPARE(line->text()->toolTip(), whole);
+    QCOMPARE(line->text()->accessibleDescription(), whole);
+    QVERIFY(line->text()->text().contains(QChar(0x2026)));  // "..." in the middle
+    QCOMPARE(frame_->width(), width);
+    QVERIFY(frame_->frameGeometry().width() <= frame_->screen()->availableGeometry().width());
+    Output("star-normal-again.txt");  // the later tests show a file of the form's option
+  }
+
   // The menu shows the last run's file in its option; the toolkit's
   // arithmetic leaves no floating-point flag behind.
   void viewMenuShowsTheLastRun() {
@@ -162,7 +187,7 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window->has_picture());
     QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
-    QVERIFY(window->status()->text().contains("star-normal.txt: 24 lines"));
+    QVERIFY(window->status()->text().contains("star-normal-again.txt: 24 lines"));
     QVERIFY(window->save_button()->isEnabled());
     QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
     // The same window again.
