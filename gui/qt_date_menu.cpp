@@ -8,6 +8,7 @@
 
 #include "gui/qt_main_window.h"
 #include "gui/qt_status_line.h"
+#include "procedures/date_typing.h"
 #include "runtime/numeric.h"
 
 namespace qv {
@@ -28,16 +29,12 @@ void AddDateMenu(QMenuBar* bar, QtMainWindow& form) {
 void TypeDate(QtMainWindow& form, int year, int month, int day) {
   if (form.ended()) return;
   const KeepFloatingPointEnvironment keep;
-  // The order of typing: the year, the month, the day; each change event
-  // relabels the four dates from what the row holds then, the last one from
-  // the whole new date.
-  form.SetText("EDIT32", std::to_string(year));
-  if (form.ended()) return;
-  form.SetSelectedIndex("COMBO1", month - 1);
-  form.queue().Post("COMBO1", EventKind::kChange);  // a choice of the user raises its event
-  form.dispatcher().RunPending(form);
-  if (form.ended()) return;
-  form.SetText("EDIT33", std::to_string(day));
+  TypeDate(static_cast<Form&>(form), year, month, day, [&form](std::string_view list, int index) {
+    if (form.ended()) return;
+    form.SetSelectedIndex(list, index);
+    form.queue().Post(list, EventKind::kChange);  // a choice of the user raises its event
+    form.dispatcher().RunPending(form);
+  });
 }
 
 void TypeToday(QtMainWindow& form) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -92,7 +93,11 @@ void AddFileMenu(QMenuBar* bar, QtMainWindow& form) {
   menu->addSeparator();
   QAction* quit = menu->addAction("&Quit");
   quit->setObjectName("QUIT");
-  quit->setShortcut(QKeySequence::Quit);
+  // The platform's Quit key; Ctrl+Q where its key scheme has none (Windows,
+  // Qt's offscreen platform).
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (keys.isEmpty()) keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+  quit->setShortcuts(keys);
   quit->setShortcutContext(Qt::ApplicationShortcut);
   // As closing the window: the program ends at once, without a question.
   QObject::connect(quit, &QAction::triggered, &form, [&form] { form.window()->close(); });

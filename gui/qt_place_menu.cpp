@@ -55,8 +55,9 @@ void RunPlaceDialog(QtMainWindow& form) {
   ApplyPlaceFill(form, *dialog.plan());
   // The note of an offset change inside the run outlives the dialog.
   const std::string& note = dialog.plan()->note;
-  ShowInStatusLine(&form, note.empty() ? "Filled the place of view: " + FromUtf8(form.Text("EDIT28"))
-                                       : FromUtf8(note));
+  ShowInStatusLine(&form, note.empty()
+                              ? "Filled the place of view: " + FromUtf8(LocationBoxesOf(form).comment)
+                              : FromUtf8(note));
 }
 
 void RunZoneDialog(QtMainWindow& form) {
@@ -66,10 +67,12 @@ void RunZoneDialog(QtMainWindow& form) {
   if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
   ApplyPlaceFill(form, *dialog.plan());
   const std::string& note = dialog.plan()->note;
-  ShowInStatusLine(&form, note.empty()
-                              ? QString("Filled the time zone: %1 h %2 m")
-                                    .arg(FromUtf8(form.Text("EDIT30")), FromUtf8(form.Text("EDIT31")))
-                              : FromUtf8(note));
+  const ZoneBoxTexts zone = LocationBoxesOf(form).zone;
+  ShowInStatusLine(
+      &form,
+      note.empty()
+          ? QString("Filled the time zone: %1 h %2 m").arg(FromUtf8(zone.hours), FromUtf8(zone.minutes))
+          : FromUtf8(note));
 }
 
 void SaveLocationFile(QtMainWindow& form) {
@@ -147,7 +150,7 @@ bool TypeHomePlace(QtMainWindow& form, QString* why) {
   }
   ApplyPlaceFill(form, *result.plan);  // each box typed, its change event raised as after typing
   ShowInStatusLine(&form, result.plan->note.empty()
-                              ? "Filled the home place: " + FromUtf8(form.Text("EDIT28"))
+                              ? "Filled the home place: " + FromUtf8(LocationBoxesOf(form).comment)
                               : FromUtf8(result.plan->note));
   return true;
 }

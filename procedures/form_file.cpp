@@ -130,18 +130,18 @@ std::string EndedByLine(const RuntimeError& error) {
          " at line " + std::to_string(error.line());
 }
 
-std::string LastFormPath() {
+std::string LastFormPath(const std::string& name) {
   const std::string record = ErrorRecordPath();
   const std::size_t slash = record.rfind('/');
   if (slash == std::string::npos) return {};
-  return record.substr(0, slash + 1) + "last-form.actions";
+  return record.substr(0, slash + 1) + name;
 }
 
-void KeepLastForm(Dispatcher& dispatcher) {
+void KeepLastForm(Dispatcher& dispatcher, const std::string& name) {
   auto kept = std::make_shared<std::string>();
   dispatcher.SetHooks([kept](const Form& form) { *kept = FormActionsText(form); },
-                      [kept](const RuntimeError& error) {
-                        const std::string path = LastFormPath();
+                      [kept, name](const RuntimeError& error) {
+                        const std::string path = LastFormPath(name);
                         if (path.empty() || kept->empty()) return;
                         std::error_code ignored;  // a folder that cannot be made fails the write below
                         std::filesystem::create_directories(std::filesystem::path(path).parent_path(),

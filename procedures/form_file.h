@@ -29,16 +29,21 @@ std::string FormActionsText(const Form& form, std::string* note = nullptr);
 // output_run.cpp at line 745", a comment for the player.
 std::string EndedByLine(const RuntimeError& error);
 
-// last-form.actions beside the per-user error record ("" when there is no
+// The names of the last forms: the window's, which its next start offers
+// back, and quorvel-batch's, which never replaces the window's.
+inline constexpr const char* kLastFormName = "last-form.actions";
+inline constexpr const char* kLastBatchFormName = "last-batch-form.actions";
+
+// The last form `name` beside the per-user error record ("" when there is no
 // such folder).
-std::string LastFormPath();
+std::string LastFormPath(const std::string& name = kLastFormName);
 
 // Keeps the form as each event procedure of `dispatcher` begins, and writes
-// it to LastFormPath() when a run-time error is about to be reported.
-void KeepLastForm(Dispatcher& dispatcher);
+// it to LastFormPath(name) when a run-time error is about to be reported.
+void KeepLastForm(Dispatcher& dispatcher, const std::string& name = kLastFormName);
 
-// Whether this program has written last-form.actions (the error report's
-// Help text then names it).
+// Whether this program has written its last form (the error report's Help
+// text, and quorvel-batch's line after the report, then name it).
 bool LastFormSaved();
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "tests/support/example_form.h"
 #include "tests/support/batch_run.h"
 #include "tests/support/test_support.h"
+#include "procedures/form_file.h"
 #include "runtime/error_report.h"
 
 namespace qv {
@@ -278,6 +279,15 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
   EXPECT_EQ(bytes, "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n\x1a");
   std::map<std::string, std::string> record = ReadErrorRecord();
   EXPECT_EQ(record["CODE"], "5");
+  // After the report, where the record and the form went: the batch's own
+  // last form, never the window's.
+  const std::string where = "quorvel-batch: the error record is in " + ErrorRecordPath() +
+                            "; the form as the failing action found it is in " +
+                            LastFormPath(kLastBatchFormName) + "\n";
+  ASSERT_GE(outcome.err.size(), where.size());
+  EXPECT_EQ(outcome.err.substr(outcome.err.size() - where.size()), where) << outcome.err;
+  EXPECT_NE(ReadFile(LastFormPath(kLastBatchFormName)).find("EDIT21 = 0\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(LastFormPath()));
 }
 
 TEST_F(Batch, Usage) {

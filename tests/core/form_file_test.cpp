@@ -2,7 +2,7 @@
 // box, list and choice when quorvel-batch plays it, and with "click BUTTON3"
 // added writes the worked examples' files byte for byte; values with blanks at
 // their ends keep them; text no user could type is left as a comment and
-// told; a run-time error leaves last-form.actions, the form its procedure
+// told; a run-time error leaves last-batch-form.actions, the form its procedure
 // found, beside the error record.
 #include <gtest/gtest.h>
 
@@ -149,9 +149,12 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   int code = -1;
   Play(typed + "EDIT29 = out.txt\nclick BUTTON3\n", &code);
   ASSERT_EQ(code, kBatchRuntimeError);
-  const std::string last = testing::ReadFile(LastFormPath());
-  ASSERT_FALSE(last.empty()) << LastFormPath();
-  EXPECT_EQ(fs::path(LastFormPath()).parent_path(), fs::path(ErrorRecordPath()).parent_path());
+  const std::string last = testing::ReadFile(LastFormPath(kLastBatchFormName));
+  ASSERT_FALSE(last.empty()) << LastFormPath(kLastBatchFormName);
+  EXPECT_EQ(fs::path(LastFormPath(kLastBatchFormName)).parent_path(),
+            fs::path(ErrorRecordPath()).parent_path());
+  // Its first line names the error, for the window's offer of a form it left.
+  EXPECT_EQ(last.rfind("# ended by run-time error 5 in interpolation.cpp at line ", 0), 0u) << last;
   // Played again it restores what BUTTON3_ON found: the boxes typed and the file name.
   std::string restored = Play(last, &code);
   EXPECT_EQ(code, kBatchOk);
