@@ -99,9 +99,12 @@ QtPlaceDialog::QtPlaceDialog(const Form& form, QWidget* parent) : QDialog(parent
   QHeaderView* header = places_->horizontalHeader();
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(60);
+  // The last three are sized to their contents once a list is filled (a
+  // section in ResizeToContents mode measures the whole list again for each
+  // cell set: a keystroke took a third of a second).
   for (int column = 0; column < 6; ++column)
-    header->setSectionResizeMode(column,
-                                 column < 3 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(column, column < 3 ? QHeaderView::Stretch : QHeaderView::Interactive);
+  places_->setWordWrap(false);
   places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   places_->setTextElideMode(Qt::ElideRight);
   places_->setMinimumSize(760, 260);
@@ -170,6 +173,7 @@ void QtPlaceDialog::Search() {
       places_->setItem(row, column, item);
     }
   }
+  for (int column = 3; column < 6; ++column) places_->resizeColumnToContents(column);
   places_->blockSignals(false);
   if (!found_.empty()) {
     places_->selectRow(0);
