@@ -12,7 +12,7 @@
 #include "gui/qt_status_line.h"
 #include "gui/qt_text.h"
 #include "procedures/home_place.h"
-#include "procedures/last_session.h"
+#include "batch/last_session.h"
 #include "runtime/numeric.h"
 
 namespace qv {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <utility>
 
+#include "form/control_table.h"
 #include "form/form.h"
 #include "runtime/error_report.h"
 
@@ -75,7 +76,9 @@ PlaceFillPlanResult PlanHomePlaceFill(const Form& form, const HomePlace& home) {
   if (!fill) return {std::nullopt, why};
   plan.boxes[5].second = fill->boxes.hours;
   plan.boxes[6].second = fill->boxes.minutes;
-  if (std::optional<std::string> comment = CommentWithZone(home.comment, home.zone, fill->state))
+  const std::size_t comment_limit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+  if (std::optional<std::string> comment =
+          CommentWithZone(home.comment, home.zone, fill->state, comment_limit))
     plan.boxes[7].second = std::move(*comment);
   plan.note = fill->note;
   return {std::move(plan), {}};

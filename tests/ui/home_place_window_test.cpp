@@ -232,7 +232,9 @@ class HomePlaceWindowTest : public QObject {
         ZoneFillFor("Europe/Berlin", {*MidnightUtc(typed.year(), typed.month(), typed.day()), 1});
     QVERIFY(zone);
     QCOMPARE(opened.form->Text("EDIT30"), zone->boxes.hours);
-    QCOMPARE(opened.form->Text("EDIT28"), PlaceComment(*FindPlace("Munich"), zone->state));
+    QCOMPARE(opened.form->Text("EDIT28"),
+             PlaceComment(*FindPlace("Munich"), zone->state,
+                          static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit)));
 
     MenuAction(opened.frame, "OPENWITHHOME")->trigger();  // off again, the place kept
     QVERIFY(!LoadHomeSettings().open_with_home);

@@ -19,7 +19,7 @@
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_status_line.h"
 #include "gui/qt_window_start.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/files.h"

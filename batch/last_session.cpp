@@ -1,11 +1,11 @@
 // The offer of the last session's form.
-#include "procedures/last_session.h"
+#include "batch/last_session.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "runtime/error_report.h"
 
 namespace qv {
