@@ -143,6 +143,7 @@ class EventsAgainstReference : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-events"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", (dir_.path() / "state").string()};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
