@@ -133,6 +133,19 @@ OptionReading ReadZenithal(const OutputFile& file, CoordinateOption option) {
   return reading;
 }
 
+// The first line with a refraction group, which "Equatorial" never writes.
+std::optional<int> RefractionLine(const OutputFile& file) {
+  const auto refracted = std::find_if(file.samples.begin(), file.samples.end(), [](const Sample& s) {
+    return s.refraction.kind != FieldKind::kAbsent;
+  });
+  if (refracted == file.samples.end()) return std::nullopt;
+  return refracted->line;
+}
+
+std::string RefractionText(int line) {
+  return "line " + std::to_string(line) + " has a refraction, which Equatorial never writes";
+}
+
 OptionReading ReadEquatorial(const OutputFile& file) {
   OptionReading reading;
   reading.option = CoordinateOption::kEquatorial;
@@ -141,12 +154,8 @@ OptionReading ReadEquatorial(const OutputFile& file) {
   });
   reading.rate = motion.rate;
   reading.declination_change = motion.fastest_change;
-  const auto refracted = std::find_if(file.samples.begin(), file.samples.end(), [](const Sample& s) {
-    return s.refraction.kind != FieldKind::kAbsent;
-  });
-  if (refracted != file.samples.end())
-    reading.why_not =
-        "line " + std::to_string(refracted->line) + " has a refraction, which Equatorial never writes";
+  if (const std::optional<int> line = RefractionLine(file))
+    reading.why_not = RefractionText(*line);
   else if (std::abs(reading.rate) >= kSlowDirection)
     reading.why_not = "its direction moves " + Rate(reading.rate) +
                       ", where a right ascension moves by less than 1 deg/h";
@@ -220,6 +229,7 @@ FileKind KindOfFile(const OutputFile& file) {
     kind.body_reason = kind.reason;
     return kind;
   }
+  kind.refraction_line = RefractionLine(file);
   const std::size_t lines = file.samples.size();
   const double span = file.samples.back().minutes - file.samples.front().minutes;
   if (lines < kFewestLines || span < kShortestSpan) {
@@ -227,6 +237,7 @@ FileKind KindOfFile(const OutputFile& file) {
     kind.reason = "the file is too short to tell its coordinate option: " + std::to_string(lines) +
                   (lines == 1 ? " line" : " lines") + " over " + Fixed(span, 0) +
                   " minutes (it takes three lines over an hour)";
+    if (kind.refraction_line) kind.readings[2].why_not = RefractionText(*kind.refraction_line);
   } else {
     kind.readings[0] = ReadZenithal(file, CoordinateOption::kZenithSouth);
     kind.readings[1] = ReadZenithal(file, CoordinateOption::kZenithNormal);
@@ -247,7 +258,7 @@ FileKind KindOfFile(const OutputFile& file) {
       kind.evidence = "its direction, the right ascension, moves " + Rate(kind.readings[2].rate);
     } else {
       kind.reason = "the file fits no coordinate option: " + kind.readings[0].why_not + "; " +
-                    kind.readings[1].why_not + "; read in Equatorial " + kind.readings[2].why_not;
+                    kind.readings[1].why_not + "; Equatorial: " + kind.readings[2].why_not;
     }
   }
   FindBody(file, kind);
@@ -263,10 +274,6 @@ const OptionReading& ReadingOf(const FileKind& kind, CoordinateOption option) {
 std::optional<std::string> OptionMismatch(const FileKind& kind, CoordinateOption option) {
   if (kind.option == option) return std::nullopt;
   const OptionReading& reading = ReadingOf(kind, option);
-  // A refraction group is never Equatorial's, however short the file.
-  if (option == CoordinateOption::kEquatorial &&
-      reading.why_not.find("has a refraction") != std::string::npos)
-    return reading.why_not;
   if (kind.option) {
     std::string why = reading.why_not;
     if (why.empty())  // Equatorial, where a zenithal reading fits too: a pole star's file
@@ -276,7 +283,9 @@ std::optional<std::string> OptionMismatch(const FileKind& kind, CoordinateOption
   }
   // Too short to tell, or fitting both zenithal options: any of those may be
   // given.  A file that fits no option is no body's track as the program
-  // writes it; it is not held against any one option.
+  // writes it; it is not held against any one option.  But a refraction
+  // group is never Equatorial's, however short the file.
+  if (option == CoordinateOption::kEquatorial && kind.refraction_line) return reading.why_not;
   if (option == CoordinateOption::kEquatorial && kind.readings[0].fits && kind.readings[1].fits)
     return "the file is zenithal: its hour angle turns " + Rate(kind.readings[0].rate) +
            " read in Zenithal(South=0deg) and " + Rate(kind.readings[1].rate) +

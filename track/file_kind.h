@@ -107,6 +107,9 @@ struct FileKind {
   // The readings in "Zenithal(South=0deg)", "Zenithal(Normal)", "Equatorial".
   std::array<OptionReading, 3> readings;
   bool too_short = false;  // too few lines or too short a time to tell the option
+  // The first line (in the file, from 1) with a refraction group, which
+  // "Equatorial" never writes.
+  std::optional<int> refraction_line;
   // When `option` is empty: too short, fitting both zenithal options (only
   // near a pole of the Earth), or fitting none, with the figures.
   std::string reason;
