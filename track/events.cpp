@@ -256,12 +256,13 @@ EventCells CellsOf(const Event& e) {
 
 std::vector<std::string> EventNotes(const EventTable& table) {
   std::vector<std::string> notes;
-  if (!table.zenithal)
-    notes.push_back("events need a zenithal file: an Equatorial file holds no elevations");
   if (!table.frame_given)
     notes.push_back("frame: " + std::string(FrameCaption(table.frame)) +
                     " (as the file shows it: " + table.frame_reason + "; --frame to set)");
-  if (!table.zenithal) return notes;
+  if (!table.zenithal) {
+    notes.push_back("events need a zenithal file: an Equatorial file holds no elevations");
+    return notes;
+  }
   std::string body = "body: " + std::string(BodyName(table.body));
   if (!table.body_given)
     body += " (as the file shows it" + (table.body_reason.empty() ? "" : ": " + table.body_reason) +
