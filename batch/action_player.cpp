@@ -11,7 +11,9 @@
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
+#include "procedures/almanac_fill.h"
 #include "procedures/form_file.h"
+#include "procedures/run_record.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/files.h"
@@ -158,7 +160,8 @@ void Dump(const MemoryForm& form, std::ostream& out) {
 // Plays one action on the form, as the user would: queues its event.  Returns
 // why a user could not do it (a disabled control), else nothing.
 std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
-                                 BatchPlatform& platform, std::string& note) {
+                                 BatchPlatform& platform, std::string& note,
+                                 std::optional<FillRecord>& fill) {
   if (action.kind == ActionKind::kPlace || action.kind == ActionKind::kZone)
     return ApplyPlaceAction(action, form, note);
   if (action.kind == ActionKind::kFill) {
@@ -176,6 +179,7 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
     if (!result.plan) return result.error;
     note = result.plan->note;
     ApplyFill(form, *result.plan);  // each box raises its change event as typing does
+    fill = RecordFill(form, body, *result.plan);
     return std::nullopt;
   }
   ControlState& c = form.Control(action.control);
@@ -207,6 +211,10 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
       }
       platform.SetAnswer(action.has_answer ? std::optional<std::string>(action.value) : std::nullopt);
       queue.Post(action.control, EventKind::kOn);
+      // Output on rows filled for another Date, h or target kind runs as
+      // before; the user is told, as the window's status line does.
+      if (action.control == kOutputButton && fill)
+        if (std::optional<std::string> stale = StaleFill(*fill, form)) note = "note: " + *stale;
       break;
   }
   return std::nullopt;
@@ -224,6 +232,7 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
   Dispatcher dispatcher(queue, MainFormProcedures());
   KeepLastForm(dispatcher);  // a run-time error leaves last-form.actions, as in the window
 
+  std::optional<FillRecord> fill;  // the last fill of the rows
   int code = kBatchOk;
   try {
     StartUp(form);
@@ -235,12 +244,12 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
   for (const Action& action : actions) {
     if (code != kBatchOk) break;
     std::string note;
-    if (std::optional<std::string> refused = Apply(action, form, queue, platform, note)) {
+    if (std::optional<std::string> refused = Apply(action, form, queue, platform, note, fill)) {
       err << Located(file_name, action.line, *refused) << '\n';
       code = kBatchBadActions;
       break;
     }
-    // A note of the fill, each of its lines located.
+    // A note of the fill or of the output run, each of its lines located.
     for (std::size_t start = 0; start < note.size();) {
       const std::size_t end = std::min(note.find('\n', start), note.size());
       err << Located(file_name, action.line, std::string_view(note).substr(start, end - start)) << '\n';

@@ -8,6 +8,7 @@
 #include "gui/qt_command_line.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
@@ -32,9 +33,9 @@ int main(int argc, char** argv) {
   qv::RestoreMessageHandler();
   qv::ResetFpu();
 
-  // The Output procedure is followed by the record of the file it wrote,
-  // for "View > Sky Track...".
-  auto* window = new qv::QtMainWindow(qv::WindowProcedures());
+  // The Output procedure keeps the record of the run, for the status line
+  // and "View > Sky Track...".
+  auto* window = new qv::QtMainWindow(qv::ProgramProcedures());
   qv::QtFramedWindow frame(window);  // owns the form from here on
   frame.show();
   try {

@@ -161,9 +161,10 @@ void QtAlmanacDialog::Update() {
   FillPlanResult result;
   if (body) {
     result = PlanFill(form_, *body);
-    if (result.plan)
+    if (result.plan) {
       plan_ = std::move(result.plan);
-    else
+      body_ = *body;
+    } else
       why = FromUtf8(result.error);
   }
   for (int row = 0; row < 4; ++row) {

@@ -30,6 +30,8 @@ class QtAlmanacDialog : public QDialog {
 
   // The rows for the body chosen now; nothing while the fill is refused.
   const std::optional<FillPlan>& plan() const { return plan_; }
+  // The body of plan() (meaningful while there is a plan).
+  const FillBody& body() const { return body_; }
   // Why the fill is refused ("" when it is not).
   QString refusal() const;
 
@@ -59,6 +61,7 @@ class QtAlmanacDialog : public QDialog {
   QLabel* message_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
   std::optional<FillPlan> plan_;
+  FillBody body_;
 };
 
 }  // namespace qv

@@ -351,6 +351,7 @@ void QtMainWindow::SetFontFace(std::string_view control, std::string_view face) 
 void QtMainWindow::Raise(const char* control, EventKind kind) {
   queue_.Post(control, kind);
   dispatcher_.RunPending(*this);
+  emit dispatched();
 }
 
 void QtMainWindow::keyPressEvent(QKeyEvent* event) {

@@ -62,6 +62,10 @@ class QtMainWindow : public QWidget, public Form {
   // Whether the program has ended (after a run-time error report).
   bool ended() const { return dispatcher_.ended(); }
 
+ signals:
+  // The events pending after a change of a control have run.
+  void dispatched();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 

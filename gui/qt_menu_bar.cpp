@@ -11,6 +11,7 @@
 #include "gui/qt_main_window.h"
 #include "gui/qt_form_menu.h"
 #include "gui/qt_place_menu.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
@@ -63,7 +64,10 @@ void RunFillDialog(QtMainWindow& form) {
   // Each box is set as typing sets it: its change event is raised (and, with
   // no procedure running, dispatched) just as after typing.
   ApplyFill(form, *dialog.plan());
-  RecordFilledBody(dialog, form);  // names the body of the next run's track
+  // Kept for the status line (rows no longer of the Date) and the next
+  // run's track (the body's name).
+  LastFill() = RecordFill(form, dialog.body(), *dialog.plan());
+  emit form.dispatched();
 }
 
 QString AboutText() {
@@ -99,7 +103,7 @@ QtFramedWindow::QtFramedWindow(QtMainWindow* form) : QMainWindow(nullptr), form_
   QMenuBar* bar = BuildMenuBar(*form, this);
   setMenuBar(bar);
   // The status line under the form adds its height too.
-  const int bar_height = bar->sizeHint().height() + AddStatusLine(this);
+  const int bar_height = bar->sizeHint().height() + AddStatusLine(this, *form);
   resize(client.width(), client.height() + bar_height);
   // The form was placed inside the screen's available area; the menu bar
   // makes the frame taller, so the place is checked again for that height.

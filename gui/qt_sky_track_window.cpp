@@ -22,13 +22,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "almanac/star_catalogue.h"
 #include "astro/target_kind.h"
-#include "form/form.h"
-#include "gui/qt_almanac_dialog.h"
+#include "gui/qt_program_procedures.h"
 #include "plot/qt_sky_track_chart.h"
-#include "procedures/procedures.h"
-#include "runtime/convert.h"
 #include "runtime/numeric.h"
 
 namespace qv {
@@ -36,112 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CoordinateOption FrameOfForm(Form& form) {
-  if (form.State("RADIO4") == 1) return CoordinateOption::kEquatorial;
-  if (form.State("RADIO5") == 1) return CoordinateOption::kZenithNormal;
-  return CoordinateOption::kZenithSouth;  // "Zenithal(South=0deg)": neither of the others
-}
-
-std::optional<TargetKind> BodyOfForm(Form& form) {
-  if (form.State("RADIO1") == 1) return TargetKind::kMoon;
-  if (form.State("RADIO2") == 1) return TargetKind::kSun;
-  if (form.State("RADIO7") == 1) return TargetKind::kPlanet;
-  if (form.State("RADIO3") == 1) return TargetKind::kFixedStar;
-  return std::nullopt;
-}
-
-// What the file will not hold: the year of its first line and the zone.  The
-// run starts at 0h UTC of the Date, so the first line is on the Date, or on
-// the day before it west of Greenwich (the year before on January 1).  The
-// zone's minutes take the sign of its hours, as the run reads them.
-track::Calendar CalendarOfForm(Form& form) {
-  track::Calendar calendar;
-  const std::string hours = form.Text("EDIT30");
-  const long zone_hours = std::lround(static_cast<double>(NumberFromText(hours)));
-  const long zone_minutes = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT31"))));
-  const bool west = !hours.empty() && hours.find('-') != std::string::npos;
-  const long zone = zone_hours * 60 + (west ? -zone_minutes : zone_minutes);
-  if (zone > -24 * 60 && zone < 24 * 60) calendar.zone_minutes = static_cast<int>(zone);
-  const long year = std::lround(static_cast<double>(NumberFromText(form.Text("EDIT32"))));
-  const bool new_year = form.SelectedIndex("COMBO1") == 0 && form.Text("EDIT33") == "1";
-  if (year >= 1 && year <= 9999)
-    calendar.year = static_cast<int>(zone < 0 && new_year ? year - 1 : year);
-  return calendar;
-}
-
-struct FilledBody {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> boxes;  // as the fill typed them
-};
-
-std::optional<FilledBody>& LastFill() {
-  static std::optional<FilledBody> fill;
-  return fill;
-}
-
-// The filled body's name when the form's boxes still hold what the fill
-// typed, else empty.
-std::string FilledBodyName(const Form& form) {
-  const std::optional<FilledBody>& fill = LastFill();
-  if (!fill) return std::string();
-  for (const auto& [box, text] : fill->boxes)
-    if (form.Text(box) != text) return std::string();
-  return fill->name;
-}
-
-// "Output", then the record of the file it wrote: only a file that was not
-// there before the run and is there after it.
-void RecordingOutputRun(Form& form) {
-  const std::string name = form.Text("EDIT29");
-  RecordedOutputRun run{std::string(),     FrameOfForm(form),   BodyOfForm(form),
-                        track::Calendar{}, form.Text("EDIT28"), FilledBodyName(form)};
-  {
-    // The texts are read as the run reads them, with our own flags kept out.
-    const KeepFloatingPointEnvironment keep;
-    run.calendar = CalendarOfForm(form);
-  }
-  std::error_code error;
-  const bool there_before = !name.empty() && fs::exists(name, error);
-  BUTTON3_ON(form);
-  if (name.empty() || there_before || !fs::is_regular_file(name, error)) return;
-  run.path = fs::absolute(name, error).string();
-  LastOutputRun() = run;
-  OutputRunNotifier::Instance().Recorded();
-}
-
-QString BodyTitle(std::optional<TargetKind> body) {
-  return body ? QString::fromLatin1(TargetKindName(*body)) : QString();
-}
-
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
 }  // namespace
-
-void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form) {
-  LastFill().reset();
-  if (!dialog.plan()) return;
-  FilledBody fill;
-  if (form.State("RADIO7") == 1 && dialog.planet_list()) {
-    fill.name = dialog.planet_list()->currentText().toStdString();
-  } else if (form.State("RADIO3") == 1 && dialog.by_name() && dialog.by_name()->isChecked()) {
-    if (const almanac::CatalogueEntry* entry =
-            almanac::FindCatalogueStar(dialog.star_name()->text().toStdString()))
-      fill.name = entry->name;
-  }
-  if (fill.name.empty()) return;
-  for (const auto& [box, text] : dialog.plan()->boxes) fill.boxes.emplace_back(box, text);
-  LastFill() = std::move(fill);
-}
-
-std::optional<RecordedOutputRun>& LastOutputRun() {
-  static std::optional<RecordedOutputRun> last;
-  return last;
-}
-
-OutputRunNotifier& OutputRunNotifier::Instance() {
-  static OutputRunNotifier notifier;
-  return notifier;
-}
 
 QString StampLabel(const track::Sample& s) {
   return QString("%1/%2 %3:%4")
@@ -149,17 +42,6 @@ QString StampLabel(const track::Sample& s) {
       .arg(std::lround(s.day))
       .arg(std::lround(s.hour))
       .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
-
-const std::vector<ProcedureEntry>& WindowProcedures() {
-  static const std::vector<ProcedureEntry> table = [] {
-    std::vector<ProcedureEntry> entries = MainFormProcedures();
-    for (ProcedureEntry& entry : entries)
-      if (std::strcmp(entry.control, "BUTTON3") == 0 && entry.kind == EventKind::kOn)
-        entry.procedure = RecordingOutputRun;
-    return entries;
-  }();
-  return table;
 }
 
 QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
@@ -322,15 +204,16 @@ bool QtSkyTrackWindow::ShowFile(const QString& path, CoordinateOption frame) {
   return loaded;
 }
 
-bool QtSkyTrackWindow::ShowRun(const RecordedOutputRun& run) {
+bool QtSkyTrackWindow::ShowRun(const KeptOutputRun& run) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
-  body_ = run.body == std::nullopt ? std::nullopt : std::optional<TargetKind>(run.body);
-  calendar_ = run.calendar;
-  const QString path = QString::fromStdString(run.path);
-  const bool loaded = Load(path, run.frame);
-  QString title = "Sky Track - " + BodyTitle(run.body);
+  const OutputRunRecord& record = run.record;
+  body_ = record.kind;
+  calendar_ = CalendarOfRun(record);
+  const QString path = QString::fromStdString(record.path);
+  const bool loaded = Load(path, record.option);
+  QString title = "Sky Track - " + QString::fromLatin1(TargetKindName(record.kind));
   if (!run.body_name.empty()) title += " " + QString::fromStdString(run.body_name);
-  const QString comment = QString::fromStdString(run.comment).trimmed();
+  const QString comment = QString::fromStdString(record.comment).trimmed();
   if (!comment.isEmpty()) title += ": " + comment;
   setWindowTitle(title + " - " + QFileInfo(path).fileName());
   return loaded;
@@ -480,7 +363,7 @@ void ShowSkyTrack(QWidget* owner) {
   window->show();
   window->raise();
   window->activateWindow();
-  if (const std::optional<RecordedOutputRun>& last = LastOutputRun())
+  if (const std::optional<KeptOutputRun>& last = LastOutputRun())
     window->ShowRun(*last);
   else
     window->ChooseFile();

@@ -8,8 +8,8 @@
 // PDF, or the file's lines as CSV; "Print..." prints the picture.  The
 // window is never larger than the screen's available area.
 //
-// The record of the last run is kept here, in the window layer: the Output
-// button's procedure is followed by a look at the file it was to write.
+// What a run used comes from its record (gui/qt_program_procedures.h): the
+// window reads no control of the form.
 #pragma once
 
 #include <QComboBox>
@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "form/events.h"
 #include "track/events.h"
 #include "track/line_table.h"
 #include "track/output_file.h"
@@ -33,46 +32,7 @@
 
 namespace qv {
 
-class Form;
-class QtAlmanacDialog;
-
-// After "Fill the Rows": the planet or the catalogue star the rows were
-// filled for, and the texts the fill typed.  A run whose boxes still hold
-// those texts is of that body.
-void RecordFilledBody(const QtAlmanacDialog& dialog, const Form& form);
-
-struct RecordedOutputRun {
-  std::string path;  // full path of the file written
-  CoordinateOption frame = CoordinateOption::kZenithSouth;
-  std::optional<TargetKind> body;  // the target kind
-  track::Calendar calendar;        // the first line's year, the zone
-  std::string comment;             // EDIT28 as typed
-  std::string body_name;           // the filled planet or star, if the rows are its
-};
-
-// The last output run of this program that wrote its file, if any.
-std::optional<RecordedOutputRun>& LastOutputRun();
-
-// Tells, after the event procedure that wrote it has ended, that a new run
-// was recorded (a queued signal: the windows that follow it are toolkit work
-// that never runs inside a procedure).
-class OutputRunNotifier : public QObject {
-  Q_OBJECT
-
- public:
-  static OutputRunNotifier& Instance();
-  void Recorded() {
-    QMetaObject::invokeMethod(this, &OutputRunNotifier::recorded, Qt::QueuedConnection);
-  }
-
- signals:
-  void recorded();
-};
-
-// The event procedures of the window: those of MAINFORM, with the Output
-// button's followed by the record of the file it wrote (a run that met an
-// existing file, or ended in a run-time error, records nothing).
-const std::vector<ProcedureEntry>& WindowProcedures();
+struct KeptOutputRun;
 
 // Paints the picture of a file at the widget's size.
 class QtSkyTrackChart : public QWidget {
@@ -102,7 +62,7 @@ class QtSkyTrackWindow : public QWidget {
   // false then.  ShowRun also knows the run's body, year and zone, and names
   // the body in the title.
   bool ShowFile(const QString& path, CoordinateOption frame);
-  bool ShowRun(const RecordedOutputRun& run);
+  bool ShowRun(const KeptOutputRun& run);
   // Writes the picture (PNG, SVG or PDF by the name's ending) or the lines
   // (CSV); false with the reason shown when it cannot.
   bool SavePicture(const QString& path);

@@ -355,4 +355,56 @@ void ApplyFill(Form& form, const FillPlan& plan) {
   for (const auto& [control, text] : plan.boxes) form.SetText(control, text);
 }
 
+namespace {
+
+// "2008 Dec 31": the Date as its boxes hold it, the month by its list item.
+std::string DateWords(const Form& form, const std::string& year, int month, const std::string& day) {
+  const std::string month_text = month >= 0 && month < 12 ? form.ItemText("COMBO1", month) : "?";
+  return year + " " + month_text + " " + day;
+}
+
+std::string DaysWords(const std::string& interval) {
+  return interval + (interval == "1" ? " day" : " days");
+}
+
+}  // namespace
+
+FillRecord RecordFill(const Form& form, const FillBody& body, const FillPlan& plan) {
+  FillRecord record;
+  record.body = body;
+  record.kind = TargetKindOf(form);
+  record.year = form.Text("EDIT32");
+  record.month = form.SelectedIndex("COMBO1");
+  record.day = form.Text("EDIT33");
+  record.interval = form.Text("EDIT21");
+  record.boxes = plan.boxes;
+  return record;
+}
+
+std::optional<std::string> StaleFill(const FillRecord& record, const Form& form) {
+  const std::string filled = "The rows were filled for " + DescribeBody(record.body) + " on " +
+                             DateWords(form, record.year, record.month, record.day);
+  const std::string year = form.Text("EDIT32"), day = form.Text("EDIT33");
+  const int month = form.SelectedIndex("COMBO1");
+  if (year != record.year || month != record.month || day != record.day)
+    return filled + "; the Date is now " + DateWords(form, year, month, day) + ".";
+  const std::string interval = form.Text("EDIT21");
+  if (interval != record.interval)
+    return filled + " at an interval of " + DaysWords(record.interval) + "; the interval is now " +
+           DaysWords(interval) + ".";
+  const TargetKind kind = TargetKindOf(form);
+  if (kind != record.kind) return filled + "; the target kind is now " + TargetKindName(kind) + ".";
+  for (const auto& [box, text] : record.boxes)
+    if (form.Text(box) != text) return filled + "; a filled box has been typed over since.";
+  return std::nullopt;
+}
+
+std::string FilledBodyName(const FillRecord& record) {
+  switch (record.body.kind) {
+    case FillBody::Kind::kPlanet: return std::string(almanac::BodyName(record.body.planet));
+    case FillBody::Kind::kNamedStar: return record.body.star_name;
+    default: return std::string();
+  }
+}
+
 }  // namespace qv

@@ -97,4 +97,31 @@ FillPlanResult PlanFill(const Form& form, const FillBody& body);
 // Types the plan's texts into their boxes, in order.
 void ApplyFill(Form& form, const FillPlan& plan);
 
+// What a fill was for and what it typed, kept by whoever applied it (the
+// window, the batch player) so that a later change of the Date, of h or of
+// the target kind, or a filled box typed over, can be told to the user.
+struct FillRecord {
+  FillBody body;
+  TargetKind kind = TargetKind::kMoon;
+  // The Date and h as their boxes held them: the year's and the day's texts,
+  // the month index, the interval's text.
+  std::string year, day, interval;
+  int month = 0;
+  std::vector<std::pair<std::string, std::string>> boxes;  // as the fill typed them
+};
+
+// The record of `plan` for `body`, applied to `form` just now.
+FillRecord RecordFill(const Form& form, const FillBody& body, const FillPlan& plan);
+
+// Nothing while the form still holds what the record says; else the sentence
+// that tells the user what changed since the fill:
+//   "The rows were filled for the Moon on 2008 Dec 31; the Date is now 2009 Dec 31."
+// (also for h, the target kind, or a filled box typed over).
+std::optional<std::string> StaleFill(const FillRecord& record, const Form& form);
+
+// The name the rows were filled for when it names a body beyond its target
+// kind ("Mars", "Sirius"; empty for the Moon, the Sun and a star by its
+// coordinates).
+std::string FilledBodyName(const FillRecord& record);
+
 }  // namespace qv

@@ -1,6 +1,9 @@
 // The table of MAINFORM's event procedures: the only events that do anything.
+#include <cstring>
+
 #include "form/events.h"
 #include "procedures/procedures.h"
+#include "procedures/run_record.h"
 
 namespace qv {
 
@@ -15,6 +18,14 @@ const std::vector<ProcedureEntry>& MainFormProcedures() {
       {"BUTTON3", EventKind::kOn, BUTTON3_ON},
   };
   return kTable;
+}
+
+std::vector<ProcedureEntry> MainFormProceduresWithOutput(EventProcedure output) {
+  std::vector<ProcedureEntry> entries = MainFormProcedures();
+  for (ProcedureEntry& entry : entries)
+    if (std::strcmp(entry.control, "BUTTON3") == 0 && entry.kind == EventKind::kOn)
+      entry.procedure = output;
+  return entries;
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include "procedures/output_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "form/platform.h"
 #include "procedures/moment_blocks.h"
 #include "procedures/procedures.h"
+#include "procedures/run_record.h"
 #include "procedures/target_kind.h"
 #include "astro/shared_constants.h"
 #include "astro/calendar.h"
@@ -155,6 +157,44 @@ class StampDates {
   Entry back_, forward_;
 };
 
+// The local time stamp of moment (k, m): minutes and hours carried once
+// each, then the date moved across local midnight.
+struct LocalStamp {
+  float year = 0, month = 0, day = 0;
+  float hour = 0, minute = 0;
+};
+LocalStamp StampOf(const RunInputs& in, StampDates* dates, float k, float m) {
+  LocalStamp stamp{in.year, in.month, in.day, 0, 0};
+  float hour = Store(W(k) + W(in.zone.degrees));
+  float minute = Store(W(m) + W(in.zone.minutes));
+  if (minute < 0) {
+    minute = Store(W(minute) + 60);
+    hour = Store(W(hour) - 1);
+  }
+  if (minute >= 60) {
+    minute = Store(W(minute) - 60);
+    hour = Store(W(hour) + 1);
+  }
+  if (hour < 0) {
+    hour = Store(W(hour) + 24);
+    float back = -1;
+    if (dates)
+      dates->Shift(stamp.year, stamp.month, stamp.day, back);
+    else
+      DATECUL(stamp.year, stamp.month, stamp.day, back);
+  } else if (hour >= 24) {
+    float days = Store(FloorValue(W(hour) / 24));
+    hour = Store(W(hour) - 24 * W(days));
+    if (dates)
+      dates->Shift(stamp.year, stamp.month, stamp.day, days);
+    else
+      DATECUL(stamp.year, stamp.month, stamp.day, days);
+  }
+  stamp.hour = hour;
+  stamp.minute = minute;
+  return stamp;
+}
+
 // One moment: its place, angles, size, refraction and local time stamp.
 // `dates` null: nothing is reused (every value taken as the formulas stand).
 RecordValues ComputeMoment(const RunInputs& in, StampDates* dates, MomentTime time) {
@@ -179,38 +219,11 @@ RecordValues ComputeMoment(const RunInputs& in, StampDates* dates, MomentTime ti
   values.elevation = direction.elevation;
   if (in.refraction_step) RefractionStep(values.elevation, values.refraction);
 
-  // Local time stamp: minutes and hours carried once each, then the date
-  // moved across local midnight.
-  float stamp_year = in.year, stamp_month = in.month, stamp_day = in.day;
-  float hour = Store(W(k) + W(in.zone.degrees));
-  float minute = Store(W(m) + W(in.zone.minutes));
-  if (minute < 0) {
-    minute = Store(W(minute) + 60);
-    hour = Store(W(hour) - 1);
-  }
-  if (minute >= 60) {
-    minute = Store(W(minute) - 60);
-    hour = Store(W(hour) + 1);
-  }
-  if (hour < 0) {
-    hour = Store(W(hour) + 24);
-    float back = -1;
-    if (dates)
-      dates->Shift(stamp_year, stamp_month, stamp_day, back);
-    else
-      DATECUL(stamp_year, stamp_month, stamp_day, back);
-  } else if (hour >= 24) {
-    float days = Store(FloorValue(W(hour) / 24));
-    hour = Store(W(hour) - 24 * W(days));
-    if (dates)
-      dates->Shift(stamp_year, stamp_month, stamp_day, days);
-    else
-      DATECUL(stamp_year, stamp_month, stamp_day, days);
-  }
-  values.month = stamp_month;
-  values.day = stamp_day;
-  values.hour = hour;
-  values.minute = minute;
+  const LocalStamp stamp = StampOf(in, dates, k, m);
+  values.month = stamp.month;
+  values.day = stamp.day;
+  values.hour = stamp.hour;
+  values.minute = stamp.minute;
   return values;
 }
 
@@ -374,7 +387,25 @@ SignedPair ReadSignedPair(const Form& form, std::string_view degrees_box, std::s
   return pair;
 }
 
-void BUTTON3_ON(Form& form) {
+namespace {
+
+// The count of lines and the span of a run that has ended: the loop of
+// moments counted again on its own counters, which raised nothing in the
+// run.  Every hour holds the same minutes.
+void CountMoments(const RunInputs& in, OutputRunRecord& record) {
+  std::size_t per_hour = 1;
+  float last_minute = 0;
+  for (float m = 0; NextMinute(in, m);) {
+    ++per_hour;
+    last_minute = m;
+  }
+  std::size_t hours = 1;
+  for (float k = 0; NextHour(in, k);) ++hours;
+  record.lines = per_hour * hours;
+  record.span_minutes = static_cast<double>(hours - 1) * 60 + static_cast<double>(last_minute);
+}
+
+void RunOutput(Form& form, OutputRunRecord& record) {
   const SharedConstants& c = Shared();
   const Wide pi = W(c.pi);
 
@@ -475,6 +506,45 @@ void BUTTON3_ON(Form& form) {
   // 15. Closing adds the end-of-file mark.
   CloseFiles({kOutputFileNumber});
   if (const int signal_number = PendingStopSignal()) EndOnStopSignal(signal_number);
+
+  // What the run used, from the values it read.
+  record.path = FullPathName(name);
+  record.option = in.option;
+  record.kind = kind;
+  record.refraction_chosen = refraction_on == 1;
+  record.refraction_applied = in.refraction_step;
+  record.parallax = in.parallax == 1;
+  record.step_minutes = in.step;
+  record.year = in.year;
+  record.month = in.month;
+  record.day = in.day;
+  record.interval_days = in.interval;
+  record.zone_minutes = static_cast<double>(in.zone.degrees) * 60 + static_cast<double>(in.zone.minutes);
+  const LocalStamp first = StampOf(in, nullptr, 0, 0);
+  record.first_year = static_cast<int>(first.year);
+  record.first_month = static_cast<int>(first.month);
+  record.first_day = static_cast<int>(first.day);
+  record.comment = comment;
+  CountMoments(in, record);
+}
+
+}  // namespace
+
+void BUTTON3_ON(Form& form) {
+  OutputRunRecord record;
+  RunOutput(form, record);
+}
+
+OutputRunRecord RecordedOutputRun(Form& form) {
+  OutputRunRecord record;
+  RunOutput(form, record);
+  return record;
+}
+
+std::optional<int> OutputRunRecord::WholeZoneMinutes() const {
+  if (zone_minutes != std::floor(zone_minutes) || std::fabs(zone_minutes) >= 24 * 60)
+    return std::nullopt;
+  return static_cast<int>(zone_minutes);
 }
 
 }  // namespace qv

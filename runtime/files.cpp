@@ -569,6 +569,10 @@ bool FirstMatch(SearchSlot& search) {
 
 // ---- Files -----------------------------------------------------------------
 
+std::string FullPathName(std::string_view name, std::source_location where) {
+  return FullPath(name, where);
+}
+
 void OpenForOutput(std::string_view name, int file_number, std::source_location where) {
   CheckOpen(name, file_number, where);
   std::string path = FullPath(name, where);

@@ -28,6 +28,11 @@ enum class Ending {
   kZone,     // blanks up to the next multiple of 14 columns (1 to 14)
 };
 
+// The full path a file statement opens for `name`: a relative name is taken
+// in the current folder.
+std::string FullPathName(std::string_view name,
+                         std::source_location where = std::source_location::current());
+
 // Creates a new file (create-exclusive: an existing name fails with error 64
 // and is left untouched), readable by others.
 void OpenForOutput(std::string_view name, int file_number,

@@ -75,6 +75,23 @@ for layer in "${!may_include[@]}"; do
   done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done
 
+# Controls are named in code only where the form is: the event procedures
+# (procedures/), the control table (form/) and batch/'s action parser; the
+# tests and the benchmarks set forms up by name too.  Anywhere else a quoted
+# control name ("EDIT29", "RADIO4") is a consumer reading the form to guess
+# what a run did instead of taking its record.
+control_name='"(EDIT|RADIO|BUTTON|CHECK|COMBO|TEXT)[0-9]+"'
+for layer in "${!may_include[@]}"; do
+  [[ -d "$root/$layer" && "$layer" != procedures && "$layer" != form ]] || continue
+  while IFS= read -r -d '' file; do
+    relative=${file#"$root/"}
+    [[ "$relative" == batch/action_parser.* ]] && continue
+    while IFS= read -r hit; do
+      crossing "$relative:${hit%%:*}" "names a control (${hit#*:}): only procedures/, form/ and the action parser do"
+    done < <(grep -noE "$control_name" "$file" || true)
+  done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+done
+
 if ((status == 0)); then
   echo "includes follow the layers"
 fi

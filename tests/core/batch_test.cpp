@@ -453,6 +453,52 @@ TEST_F(Batch, FillTypesTheRowsAsAUserWould) {
   EXPECT_TRUE(bytes == ReadFile("typed.txt"));
 }
 
+// Output on rows filled for another Date runs as before and says so; rows
+// still as filled say nothing.
+TEST_F(Batch, OutputOnRowsFilledForAnotherDateIsNoted) {
+  const std::string filled = "EDIT32 = 2008\nCOMBO1 = Dec\nEDIT33 = 31\nclick RADIO1\nfill\n";
+  const Outcome stale = Run(filled + "EDIT32 = 2009\nEDIT29 = stale.txt\nclick BUTTON3\n", true);
+  ASSERT_EQ(stale.code, kBatchOk) << stale.err;
+  EXPECT_EQ(stale.err,
+            "actions.txt:8: note: The rows were filled for the Moon on 2008 Dec 31; the Date is now "
+            "2009 Dec 31.\n");
+  // The same file as the rows typed by hand for 2009 would write.
+  std::map<std::string, std::string> rows = Dumped(stale.out);
+  std::string typed = "EDIT32 = 2009\nCOMBO1 = Dec\nEDIT33 = 31\nclick RADIO1\n";
+  for (int box = 1; box <= 20; ++box) {
+    const std::string name = "EDIT" + std::to_string(box);
+    typed += name + " = " + rows[name].substr(0, rows[name].find('\t')) + "\n";
+  }
+  const Outcome by_hand = Run(typed + "EDIT29 = typed.txt\nclick BUTTON3\n");
+  ASSERT_EQ(by_hand.code, kBatchOk) << by_hand.err;
+  EXPECT_EQ(by_hand.err, "");
+  EXPECT_TRUE(ReadFile("stale.txt") == ReadFile("typed.txt"));
+
+  struct Case {
+    const char* after_fill;
+    const char* note;  // "" for none
+  } cases[] = {
+      {"", ""},
+      {"EDIT21 = 2\n",
+       "note: The rows were filled for the Moon on 2008 Dec 31 at an interval of 1 day; the interval is "
+       "now 2 days."},
+      {"click RADIO2\n",
+       "note: The rows were filled for the Moon on 2008 Dec 31; the target kind is now Sun."},
+      {"EDIT7 = 1\n",
+       "note: The rows were filled for the Moon on 2008 Dec 31; a filled box has been typed over "
+       "since."},
+      {"EDIT33 = 30\nEDIT33 = 31\n", ""},  // back to the Date it was filled for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after_fill);
+    std::filesystem::remove("case.txt");
+    const Outcome outcome = Run(filled + c.after_fill + "EDIT29 = case.txt\nclick BUTTON3\n");
+    ASSERT_EQ(outcome.code, kBatchOk) << outcome.err;
+    EXPECT_EQ(outcome.err.empty(), *c.note == 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.note), std::string::npos) << outcome.err;
+  }
+}
+
 TEST_F(Batch, FillPlanetStarAndCoordinates) {
   const Outcome mars = Run("click RADIO7\nfill Mars\n", true);
   ASSERT_EQ(mars.code, kBatchOk) << mars.err;

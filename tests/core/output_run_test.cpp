@@ -18,6 +18,9 @@
 #include "astro/shared_constants.h"
 #include "astro/output_record.h"
 #include "procedures/output_run.h"
+#include "procedures/run_record.h"
+#include "track/line_table.h"
+#include "track/output_file.h"
 #include "astro/refraction.h"
 #include "tests/support/example_form.h"
 #include "tests/support/fake_platform.h"
@@ -322,6 +325,101 @@ TEST_F(OutputRun, TimeZoneStamps) {
     EXPECT_EQ(lines[3].substr(0, 13), c.second);
     EXPECT_EQ(lines.back().substr(0, 13), c.last);
   }
+}
+
+// The record of a run says what the stamps used: its zone is the first
+// line's stamp less 0h UTC of the Date, and the lines' CSV built from it
+// puts that first line at 0h UTC.  Expected values: the sign rule by hand
+// (a blank before "-5" keeps the minutes positive).
+TEST_F(OutputRun, RecordTellsTheZoneAsTheStampsUseIt) {
+  struct Case {
+    const char* hours;
+    const char* minutes;
+    int zone;           // minutes ahead of UTC
+    const char* first;  // the first line's stamp
+    const char* local;  // its local ISO date-time in the lines' CSV
+  };
+  const Case cases[] = {
+      {"+9", "00", 540, "Dec/31, 9h 0m", "2008-12-31T09:00+09:00"},
+      {"-5", "30", -330, "Dec/30,18h30m", "2008-12-30T18:30-05:30"},
+      {" -5", "30", -270, "Dec/30,19h30m", "2008-12-30T19:30-04:30"},
+      {"-0", "30", -30, "Dec/30,23h30m", "2008-12-30T23:30-00:30"},
+      {"+5", "45", 345, "Dec/31, 5h45m", "2008-12-31T05:45+05:45"},
+      {"-3", "30", -210, "Dec/30,20h30m", "2008-12-30T20:30-03:30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("zone \"") + c.hours + "\" \"" + c.minutes + "\"");
+    fs::remove(output_);
+    Set("EDIT30", c.hours);
+    Set("EDIT31", c.minutes);
+    const OutputRunRecord record = RecordedOutputRun(form_);
+    ASSERT_TRUE(record.made_file());
+    EXPECT_EQ(record.path, output_.string());
+    EXPECT_EQ(record.WholeZoneMinutes(), c.zone);
+    const std::vector<std::string> lines = Lines(ReadFile(output_));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, 13), c.first);
+    EXPECT_EQ(record.lines, lines.size() - 2);
+
+    track::OutputFile file;
+    track::ReadError error;
+    ASSERT_TRUE(track::ReadOutputFile(output_, file, error)) << error.reason;
+    const track::Calendar calendar{record.first_year, record.WholeZoneMinutes()};
+    const std::string csv = track::LinesCsv(file, record.option, calendar);
+    const std::size_t row = csv.find("\r\n") + 2;  // after the header
+    EXPECT_EQ(csv.substr(row, csv.find(',', row) - row), c.local);
+    EXPECT_EQ(csv.substr(csv.find(',', row) + 1, 17), "2008-12-31T00:00Z");
+  }
+}
+
+// The rest of the record: the choices, the Date and the span as the run
+// read and made them.
+TEST_F(OutputRun, RecordTellsWhatTheRunUsed) {
+  Example(testing::kSunExample);  // Zenithal(Normal), refraction off, parallax on
+  Step("10");
+  Set("EDIT21", "2");
+  Set("EDIT28", "sun over two days");
+  const OutputRunRecord record = RecordedOutputRun(form_);
+  ASSERT_TRUE(record.made_file());
+  EXPECT_EQ(record.kind, TargetKind::kSun);
+  EXPECT_EQ(record.option, CoordinateOption::kZenithNormal);
+  EXPECT_FALSE(record.refraction_chosen);
+  EXPECT_FALSE(record.refraction_applied);
+  EXPECT_TRUE(record.parallax);
+  EXPECT_EQ(record.step_minutes, 10);
+  EXPECT_EQ(record.year, 2008);
+  EXPECT_EQ(record.month, 11);
+  EXPECT_EQ(record.day, 31);
+  EXPECT_EQ(record.interval_days, 2);
+  EXPECT_EQ(record.zone_minutes, 540);
+  EXPECT_EQ(record.comment, "sun over two days");
+  EXPECT_EQ(record.first_year, 2008);
+  EXPECT_EQ(record.first_month, 11);
+  EXPECT_EQ(record.first_day, 31);
+  EXPECT_EQ(record.lines, 2u * 24 * 6);
+  EXPECT_EQ(record.span_minutes, 2 * 1440 - 10);
+
+  // West of Greenwich on January 1 the first line is on the year before;
+  // "Equatorial" applies no refraction even when it is chosen.
+  fs::remove(output_);
+  Set("EDIT32", "2009");
+  Month(0);
+  Set("EDIT33", "1");
+  Set("EDIT30", "-5");
+  Option("RADIO4");
+  On("CHECK1", true);
+  const OutputRunRecord west = RecordedOutputRun(form_);
+  EXPECT_EQ(west.first_year, 2008);
+  EXPECT_EQ(west.first_month, 11);
+  EXPECT_EQ(west.first_day, 31);
+  EXPECT_TRUE(west.refraction_chosen);
+  EXPECT_FALSE(west.refraction_applied);
+
+  // A name that is taken: the alert, and a record without a path.
+  const OutputRunRecord taken = RecordedOutputRun(form_);
+  EXPECT_FALSE(taken.made_file());
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  platform_.messages.clear();
 }
 
 // The time zone moves only the stamp: the sky is the same.

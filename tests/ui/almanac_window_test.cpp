@@ -25,6 +25,8 @@
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_program_procedures.h"
+#include "gui/qt_status_line.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
@@ -192,6 +194,59 @@ class AlmanacWindowTest : public QObject {
     std::ostringstream out, err;
     QCOMPARE(BatchMain({actions}, out, err), kBatchOk);
     QCOMPARE(testing::ReadFile(batch_file), written);
+  }
+
+  // Rows filled for one Date: typing another year says so in the status
+  // line at once, with "Fill Again"; Output still runs on the rows as they
+  // are; "Fill Again" fills them for the Date the form has now.
+  void staleRowsAreToldAndFilledAgain() {
+    testing::FakePlatform platform;
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
+    QtFramedWindow frame(form);
+    QVERIFY(testing::StartAndShow(frame, *form));
+    auto* line = qobject_cast<QtStatusLine*>(frame.statusBar());
+    QVERIFY(line);
+    testing::DialogAnswer answer(testing::Reply::Act([&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QtAlmanacDialog*>(modal))
+        QTest::keyClick(dialog, Qt::Key_Return);  // the Moon, as the kind says: Fill
+      else
+        QTest::keyClick(modal, Qt::Key_Escape);
+    }));
+    MenuAction(frame.menuBar(), "FILLROWS")->trigger();
+    QCOMPARE(answer.answered(), 1);
+    QVERIFY(line->fill_again_button()->isHidden());
+
+    auto* year = qobject_cast<QLineEdit*>(form->Control("EDIT32"));
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "2009");
+    QCOMPARE(form->Text("EDIT32"), std::string("2009"));
+    QCOMPARE(line->text()->full_text(),
+             QString("The rows were filled for the Moon on 2008 Dec 31; the Date is now 2009 Dec 31."));
+    QVERIFY(!line->fill_again_button()->isHidden());
+
+    // Output runs on the rows as they stand, and the line keeps the note.
+    testing::SetBoxText(*form, "EDIT29", (dir_.path() / "stale.txt").string());
+    QTest::mouseClick(form->Control("BUTTON3"), Qt::LeftButton);
+    QVERIFY(platform.messages.empty());
+    QCoreApplication::processEvents();  // the run's queued notice
+    QVERIFY(LastOutputRun());
+    QVERIFY(LastOutputRun()->body_name.empty());
+    QVERIFY(line->text()->full_text().startsWith("The rows were filled for the Moon"));
+
+    QTest::mouseClick(line->fill_again_button(), Qt::LeftButton);
+    QVERIFY(line->fill_again_button()->isHidden());
+    QVERIFY(line->text()->full_text().startsWith("Wrote "));
+    // The rows are those quorvel-batch fills for 2009 Dec 31.
+    const std::string actions = (dir_.path() / "fill2009.actions").string();
+    std::ofstream(actions) << "EDIT32 = 2009\nfill\n";
+    std::ostringstream out, err;
+    QCOMPARE(BatchMain({"--dump", actions}, out, err), kBatchOk);
+    for (int box = 1; box <= 20; ++box) {
+      const std::string name = "EDIT" + std::to_string(box);
+      QVERIFY2(out.str().find("\n" + name + "\t" + form->Text(name) + "\t") != std::string::npos,
+               name.c_str());
+    }
   }
 
   void aboutNamesVersionLibrariesAndLicence() {

@@ -27,6 +27,7 @@
 #include "gui/qt_almanac_dialog.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
 #include "procedures/startup.h"
@@ -111,7 +112,7 @@ class SkyTrackEventsTest : public QObject {
     QVERIFY(kLargeScreenAtScaleTwo);
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(960, 540));
     LastOutputRun().reset();
-    auto* form = new QtMainWindow(WindowProcedures(), &platform_);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform_);
     form_ = form;
     StartUp(*form_);
     frame_ = std::make_unique<QtFramedWindow>(form);

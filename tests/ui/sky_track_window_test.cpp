@@ -19,6 +19,7 @@
 #include <QDir>
 
 #include <cfenv>
+#include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <functional>
@@ -29,7 +30,9 @@
 #include "form/control_table.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
+#include "gui/qt_status_line.h"
 #include "plot/qt_sky_track_chart.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
@@ -88,7 +91,7 @@ class SkyTrackWindowTest : public QObject {
  private slots:
   void initTestCase() {
     ResetFpu();
-    unframed_ = std::make_unique<QtMainWindow>(WindowProcedures(), &platform_);
+    unframed_ = std::make_unique<QtMainWindow>(ProgramProcedures(), &platform_);
     form_ = unframed_.get();
     StartUp(*form_);
     form_->show();
@@ -136,16 +139,39 @@ class SkyTrackWindowTest : public QObject {
     qobject_cast<QComboBox*>(form_->Control("COMBO2"))->setCurrentIndex(0);  // "60"
     Output("star.txt");
     QVERIFY(LastOutputRun());
-    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star.txt").string());
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
+    QCOMPARE(LastOutputRun()->record.path, (dir_.path() / "star.txt").string());
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithSouth);
 
     QTest::mouseClick(form_->Control("RADIO5"), Qt::LeftButton);  // "Zenithal(Normal)"
     Output("star.txt");                                           // exists: only the alert
     QCOMPARE(platform_.messages.size(), std::size_t{1});
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithSouth);
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithSouth);
     Output("star-normal.txt");
-    QCOMPARE(LastOutputRun()->path, (dir_.path() / "star-normal.txt").string());
-    QVERIFY(LastOutputRun()->frame == CoordinateOption::kZenithNormal);
+    QCOMPARE(LastOutputRun()->record.path, (dir_.path() / "star-normal.txt").string());
+    QVERIFY(LastOutputRun()->record.option == CoordinateOption::kZenithNormal);
+  }
+
+  // A long path in the status line is shortened in its middle, whole in the
+  // tooltip and the accessible description: the window keeps its width.
+  void statusLineNeverWidensTheWindow() {
+    const int width = frame_->width();
+    // As long as the name box takes (128 characters).
+    const std::size_t room = 128 - dir_.path().string().size() - std::string("/-/star-long.txt").size();
+    const std::filesystem::path folder = dir_.path() / std::string(room, 'f');
+    std::filesystem::create_directory(folder);
+    Type("EDIT29", (folder / "star-long.txt").string());
+    QTest::mouseClick(form_->Control("BUTTON3"), Qt::LeftButton);
+    QCoreApplication::processEvents();  // the run's queued notice
+    auto* line = qobject_cast<QtStatusLine*>(frame_->statusBar());
+    QVERIFY(line);
+    const QString whole = line->text()->full_text();
+    QVERIFY(whole.contains(QString::fromStdString((folder / "star-long.txt").string())));
+    QCOMPARE(line->text()->toolTip(), whole);
+    QCOMPARE(line->text()->accessibleDescription(), whole);
+    QVERIFY(line->text()->text().contains(QChar(0x2026)));  // "..." in the middle
+    QCOMPARE(frame_->width(), width);
+    QVERIFY(frame_->frameGeometry().width() <= frame_->screen()->availableGeometry().width());
+    Output("star-normal-again.txt");  // the later tests show a file of the form's option
   }
 
   // The menu shows the last run's file in its option; the toolkit's
@@ -161,7 +187,7 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window->has_picture());
     QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
-    QVERIFY(window->status()->text().contains("star-normal.txt: 24 lines"));
+    QVERIFY(window->status()->text().contains("star-normal-again.txt: 24 lines"));
     QVERIFY(window->save_button()->isEnabled());
     QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
     // The same window again.
