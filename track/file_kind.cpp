@@ -70,15 +70,18 @@ double Diameter(const Sample& s) {
 //   sin dec = sin phi sin h + cos phi cos h cos A,
 //   cos dec sin H = -cos h sin A,
 //   cos dec cos H = cos phi sin h - sin phi cos h cos A.
-struct Equatorial {
-  double hour_angle, declination;
+// The two zenithal readings of one line differ only in A by 180 degrees
+// (TrueAzimuth: 180 - direction and -direction), that is in the signs of
+// sin A and cos A: each line's sines and cosines serve both.
+struct Track {
+  std::vector<double> hour_angle, declination;
 };
-Equatorial FromHorizon(double latitude, double azimuth, double elevation) {
-  const double phi = latitude * kRadian, a = azimuth * kRadian, h = elevation * kRadian;
-  const double sin_dec = std::sin(phi) * std::sin(h) + std::cos(phi) * std::cos(h) * std::cos(a);
-  const double y = -std::cos(h) * std::sin(a);
-  const double x = std::cos(phi) * std::sin(h) - std::sin(phi) * std::cos(h) * std::cos(a);
-  return {std::atan2(y, x) / kRadian, std::asin(std::clamp(sin_dec, -1.0, 1.0)) / kRadian};
+void AddLine(double sin_phi, double cos_phi, double sin_h, double cos_h, double sin_a, double cos_a,
+             Track& track) {
+  const double sin_dec = sin_phi * sin_h + cos_phi * cos_h * cos_a;
+  track.hour_angle.push_back(std::atan2(-cos_h * sin_a, cos_phi * sin_h - sin_phi * cos_h * cos_a) /
+                             kRadian);
+  track.declination.push_back(std::asin(std::clamp(sin_dec, -1.0, 1.0)) / kRadian);
 }
 
 // An angle's mean rate over the file, unwrapped across the 180-degree seam
@@ -88,19 +91,12 @@ struct Motion {
   double rate = 0;
   double fastest_change = 0;
 };
-template <class Angles>
-Motion Measure(const std::vector<Sample>& samples, Angles angles) {
+Motion Measure(const std::vector<Sample>& samples, const std::vector<double>& angle,
+               const std::vector<double>& second) {
   Motion motion;
-  double previous = 0, unwrapped = 0;
-  std::vector<double> second(samples.size());
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const auto [angle, other] = angles(samples[i]);
-    unwrapped = i == 0 ? angle : unwrapped + TurnBetween(previous, angle);
-    previous = angle;
-    second[i] = other;
-  }
-  const double hours = (samples.back().minutes - samples.front().minutes) / 60;
-  motion.rate = (unwrapped - angles(samples.front()).first) / hours;
+  double turned = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) turned += TurnBetween(angle[i - 1], angle[i]);
+  motion.rate = turned / ((samples.back().minutes - samples.front().minutes) / 60);
   std::size_t j = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     j = std::max(j, i);
@@ -112,13 +108,11 @@ Motion Measure(const std::vector<Sample>& samples, Angles angles) {
   return motion;
 }
 
-OptionReading ReadZenithal(const OutputFile& file, CoordinateOption option) {
+OptionReading ReadZenithal(const std::vector<Sample>& samples, CoordinateOption option,
+                           const Track& track) {
   OptionReading reading;
   reading.option = option;
-  const Motion motion = Measure(file.samples, [&](const Sample& s) {
-    const Equatorial e = FromHorizon(file.latitude, TrueAzimuth(option, s.direction), TrueElevation(s));
-    return std::pair{e.hour_angle, e.declination};
-  });
+  const Motion motion = Measure(samples, track.hour_angle, track.declination);
   reading.rate = motion.rate;
   reading.declination_change = motion.fastest_change;
   const std::string read_as = "read in " + std::string(FrameCaption(option)) + " ";
@@ -131,6 +125,27 @@ OptionReading ReadZenithal(const OutputFile& file, CoordinateOption option) {
                       ", no body's steady declination";
   reading.fits = reading.why_not.empty();
   return reading;
+}
+
+// Both zenithal readings: "Zenithal(South=0deg)", "Zenithal(Normal)".
+std::array<OptionReading, 2> ReadZenithal(const OutputFile& file) {
+  const double phi = file.latitude * kRadian;
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  Track south, normal;
+  for (Track* track : {&south, &normal}) {
+    track->hour_angle.reserve(file.samples.size());
+    track->declination.reserve(file.samples.size());
+  }
+  for (const Sample& s : file.samples) {
+    const double h = TrueElevation(s) * kRadian, d = s.direction * kRadian;
+    const double sin_h = std::sin(h), cos_h = std::cos(h);
+    // South: A = 180 - direction; normal: A = -direction.
+    const double sin_a = std::sin(d), cos_a = -std::cos(d);
+    AddLine(sin_phi, cos_phi, sin_h, cos_h, sin_a, cos_a, south);
+    AddLine(sin_phi, cos_phi, sin_h, cos_h, -sin_a, -cos_a, normal);
+  }
+  return {ReadZenithal(file.samples, CoordinateOption::kZenithSouth, south),
+          ReadZenithal(file.samples, CoordinateOption::kZenithNormal, normal)};
 }
 
 // The first line with a refraction group, which "Equatorial" never writes.
@@ -149,9 +164,14 @@ std::string RefractionText(int line) {
 OptionReading ReadEquatorial(const OutputFile& file) {
   OptionReading reading;
   reading.option = CoordinateOption::kEquatorial;
-  const Motion motion = Measure(file.samples, [](const Sample& s) {
-    return std::pair{s.direction, s.elevation};
-  });
+  std::vector<double> direction, elevation;
+  direction.reserve(file.samples.size());
+  elevation.reserve(file.samples.size());
+  for (const Sample& s : file.samples) {
+    direction.push_back(s.direction);
+    elevation.push_back(s.elevation);
+  }
+  const Motion motion = Measure(file.samples, direction, elevation);
   reading.rate = motion.rate;
   reading.declination_change = motion.fastest_change;
   if (const std::optional<int> line = RefractionLine(file))
@@ -239,8 +259,9 @@ FileKind KindOfFile(const OutputFile& file) {
                   " minutes (it takes three lines over an hour)";
     if (kind.refraction_line) kind.readings[2].why_not = RefractionText(*kind.refraction_line);
   } else {
-    kind.readings[0] = ReadZenithal(file, CoordinateOption::kZenithSouth);
-    kind.readings[1] = ReadZenithal(file, CoordinateOption::kZenithNormal);
+    const std::array<OptionReading, 2> zenithal = ReadZenithal(file);
+    kind.readings[0] = zenithal[0];
+    kind.readings[1] = zenithal[1];
     kind.readings[2] = ReadEquatorial(file);
     const bool south = kind.readings[0].fits, normal = kind.readings[1].fits;
     if (south && normal) {
