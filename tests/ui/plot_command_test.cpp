@@ -95,6 +95,18 @@ class PlotCommandTest : public QObject {
         "Dec/31, 9h 0m:Drct +45.12deg,Elev+12.34deg,Cot 4.56,Diam32.53arm,Refr 4.07arm\r\n"
         "Dec/31,10h 0m:Drct +32.40deg,Elev+19.80deg,Cot 2.78,Diam32.53arm,Refr 2.60arm\r\n\x1a");
     brief.close();
+    // Lines no body's track fits: the direction and elevation jump about.
+    QFile jumble(dir_.filePath("jumble.txt"));
+    QVERIFY(jumble.open(QIODevice::WriteOnly));
+    jumble.write("#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n");
+    for (int h = 9; h < 15; ++h)
+      jumble.write(QString("Dec/31,%1h 0m:Drct%2deg,Elev%3deg,Cot--.--\r\n")
+                       .arg(h, 2)
+                       .arg(h % 2 ? "+120.00" : " -40.00")
+                       .arg(h % 2 ? "+50.00" : "-20.00")
+                       .toLatin1());
+    jumble.write("\x1a");
+    jumble.close();
     struct Case {
       QStringList arguments;
       int code;
@@ -152,6 +164,12 @@ class PlotCommandTest : public QObject {
          ""},
         {{"--frame=south", "--body=sun", "brief.txt", "brief.svg"}, 0, "", ""},
         {{"brief.txt", "brief.csv"}, 3, "give --frame", ""},
+        {{"jumble.txt", "jumble.png"},
+         3,
+         "jumble.txt: the file fits no coordinate option: read in Zenithal(South=0deg) its hour angle "
+         "turns ",
+         ""},
+        {{"--frame=normal", "jumble.txt", "jumble.png"}, 0, "", ""},
         {{"--frame", "equatorial", kExamples + "night.txt", "night.png"},
          3,
          "line 3 has a refraction",
