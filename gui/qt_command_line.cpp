@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 
 namespace qv {
 namespace {

@@ -14,16 +14,13 @@
 #include <QVBoxLayout>
 
 #include "form/form.h"
+#include "gui/qt_text.h"
 #include "places/place_texts.h"
 #include "places/time_zone.h"
 #include "runtime/numeric.h"
 
 namespace qv {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The places listed for one search; more would only scroll.
 constexpr std::size_t kListed = 200;

@@ -38,13 +38,7 @@ constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
 }  // namespace
 
-QString StampLabel(const track::Sample& s) {
-  return QString("%1/%2 %3:%4")
-      .arg(QString::fromLatin1(track::MonthName(s.month).data(), 3))
-      .arg(std::lround(s.day))
-      .arg(std::lround(s.hour))
-      .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
+QString StampLabel(const track::Sample& s) { return QString::fromStdString(track::ShortStamp(s)); }
 
 QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
   // Small enough for a window on a 1920x1080 screen at scale 2.

@@ -7,14 +7,10 @@
 
 #include <geonames.h>
 
+#include "runtime/words.h"
+
 namespace qv {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string Text(const gchar* text) { return text ? std::string(text) : std::string(); }
 

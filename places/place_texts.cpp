@@ -7,26 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/utf8.h"
+
 namespace qv {
 namespace {
 
 constexpr int kSecondsPerDay = 86400;
-
-std::size_t CharacterCount(std::string_view s) {
-  std::size_t count = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
-// The first `count` UTF-8 characters of `s`.
-std::string_view FirstCharacters(std::string_view s, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) break;
-  }
-  return s.substr(0, i);
-}
 
 // `text` cut at a word to at most `limit` characters; a word longer than the
 // whole limit is cut inside.  Commas and blanks left at the end are dropped.
@@ -142,13 +128,14 @@ std::optional<ZoneFill> ZoneFillFor(std::string_view name, const RunSpan& run, s
   return fill;
 }
 
-std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::string* why) {
+std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::size_t comment_limit,
+                                      std::string* why) {
   std::optional<ZoneFill> zone = ZoneFillFor(place.zone, run, why);
   if (!zone) return std::nullopt;
   PlaceFill fill;
   fill.longitude = DegreesMinutesFromField(CoordinateField(place.longitude));
   fill.latitude = DegreesMinutesFromField(CoordinateField(place.latitude));
-  fill.comment = PlaceComment(place, zone->state);
+  fill.comment = PlaceComment(place, zone->state, comment_limit);
   fill.zone = std::move(*zone);
   return fill;
 }

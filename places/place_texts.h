@@ -35,9 +35,10 @@ std::string CoordinateField(double degrees);
 // "Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)": the place's title
 // and its zone at the Date.  The abbreviation is left out where the zone has
 // only a numeric one ("+0545").  Longer than `limit` characters (UTF-8
-// characters, as the comment box counts them), the title is shortened at a
-// word so that the zone in brackets stays whole.
-std::string PlaceComment(const Place& place, const ZoneState& zone, std::size_t limit = 64);
+// characters, as the comment box counts them; the caller gives the box's
+// typing limit), the title is shortened at a word so that the zone in
+// brackets stays whole.
+std::string PlaceComment(const Place& place, const ZoneState& zone, std::size_t limit);
 
 // The run the boxes are for: from 0h UTC of the Date for `days` days.
 struct RunSpan {
@@ -63,7 +64,8 @@ struct PlaceFill {
   ZoneFill zone;                 // EDIT30, EDIT31 and the note
   std::string comment;           // EDIT28
 };
-std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run,
+// `comment_limit`: the comment box's typing limit, in characters.
+std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::size_t comment_limit,
                                       std::string* why = nullptr);
 
 // The place-of-view boxes as they stand.

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "plot/qt_sky_track_chart.h"
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 #include "track/events.h"
 #include "track/file_kind.h"
 #include "track/line_table.h"

@@ -154,13 +154,6 @@ QString DateLabel(const Sample& s) {
   return QString("%1/%2").arg(QString::fromLatin1(MonthName(s.month).data(), 3)).arg(std::lround(s.day));
 }
 
-QString Stamp(const Sample& s) {
-  return QString("%1 %2:%3")
-      .arg(DateLabel(s))
-      .arg(std::lround(s.hour))
-      .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
-
 QString Clock(double minutes) {
   long m = std::lround(minutes);
   m = ((m % 1440) + 1440) % 1440;
@@ -275,7 +268,8 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   DrawText(painter, layout.title.topLeft(), first, Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 1.0));
   const QString second = QString("%1 to %2 local time, %3 lines, %4")
-                             .arg(Stamp(file.samples.front()), Stamp(file.samples.back()))
+                             .arg(QString::fromStdString(ShortStamp(file.samples.front())),
+                                  QString::fromStdString(ShortStamp(file.samples.back())))
                              .arg(file.samples.size())
                              .arg(QString::fromLatin1(FrameCaption(layout.frame).data()));
   DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75),

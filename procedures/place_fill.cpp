@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "form/control_table.h"
 #include "form/form.h"
 #include "places/time_zone.h"
 #include "runtime/convert.h"
@@ -53,7 +54,8 @@ PlaceFillPlanResult PlanPlaceFill(const Form& form, const Place& place) {
   std::string why;
   const std::optional<RunSpan> run = RunSpanOf(form, &why);
   if (!run) return Refused(why);
-  const std::optional<PlaceFill> fill = PlaceFillFor(place, *run, &why);
+  const std::size_t comment_limit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+  const std::optional<PlaceFill> fill = PlaceFillFor(place, *run, comment_limit, &why);
   if (!fill) return Refused(PlaceTitle(place) + ": " + why);
   PlaceFillPlan plan;
   plan.boxes = {{"EDIT23", fill->longitude.degrees},

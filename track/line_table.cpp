@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "runtime/civil_calendar.h"
+
 namespace qv::track {
 namespace {
+
+constexpr long long kMinutesPerDay = 1440;
 
 // A number in the fewest digits that read back as the same double.
 void AppendNumber(std::string& out, double value) {
@@ -78,7 +81,6 @@ std::string ZoneText(int minutes) {
 }
 
 std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar) {
-  using namespace std::chrono;
   const bool equatorial = frame == CoordinateOption::kEquatorial;
   std::string out = equatorial ? "local,utc,right_ascension_deg,true_azimuth_deg,declination_deg"
                                : "local,utc,direction_deg,true_azimuth_deg,elevation_deg";
@@ -97,12 +99,16 @@ std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calen
     out += ',';
     if (year && calendar.zone_minutes) {
       // The stamp's date counted in days (an impossible date such as Feb/31
-      // runs on into March, as the program's own date arithmetic does).
-      const sys_days date = sys_days(std::chrono::year(*year) / (s.month + 1) / 1) + days(day - 1);
-      const sys_time<minutes> utc = date + minutes(minute_of_day - *calendar.zone_minutes);
-      const year_month_day ymd(floor<days>(utc));
-      const long utc_minute = (utc - floor<days>(utc)).count();
-      AppendDateTime(out, int(ymd.year()), unsigned(ymd.month()), long(unsigned(ymd.day())), utc_minute);
+      // runs on into March, as the program's own date arithmetic does), the
+      // UTC minute from it, and the UTC date back from the whole days.
+      const long long utc = (DaysFromCivil(*year, s.month + 1) + day - 1) * kMinutesPerDay +
+                            minute_of_day - *calendar.zone_minutes;
+      const long long utc_day =
+          utc >= 0 ? utc / kMinutesPerDay : -((-utc + kMinutesPerDay - 1) / kMinutesPerDay);
+      int utc_year = 0, utc_month = 0, utc_date = 0;
+      CivilFromDays(utc_day, utc_year, utc_month, utc_date);
+      AppendDateTime(out, utc_year, utc_month, utc_date,
+                     static_cast<long>(utc - utc_day * kMinutesPerDay));
       out += 'Z';
     }
     out += ',';

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <algorithm>
 #include <system_error>
+
+#include "runtime/user_file_read.h"
 
 namespace qv::track {
 namespace {
@@ -251,6 +254,13 @@ std::string StampText(const Sample& s) {
          "m";
 }
 
+std::string ShortStamp(const Sample& s) {
+  char minute[8];
+  std::snprintf(minute, sizeof minute, "%02ld", std::lround(s.minute));
+  return std::string(MonthName(s.month)) + "/" + std::to_string(std::lround(s.day)) + " " +
+         std::to_string(std::lround(s.hour)) + ":" + minute;
+}
+
 bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error) {
   file = OutputFile{};
   auto fail = [&](int line, std::string reason) {
@@ -311,22 +321,11 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
 }
 
 bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    file = OutputFile{};
-    error = ReadError{0, std::string("cannot open: ") + std::strerror(errno)};
-    return false;
-  }
+  file = OutputFile{};
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-  }
-  if (in.bad() || size < 0 || in.gcount() != std::max<std::streamoff>(size, 0)) {
-    error = ReadError{0, "cannot read"};
+  UserFileError refused;
+  if (!ReadUserFile(path.string(), UserFileKind::kOutput, bytes, refused)) {
+    error = ReadError{refused.line, refused.reason};
     return false;
   }
   return ParseOutputFile(bytes, file, error);

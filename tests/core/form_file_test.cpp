@@ -2,8 +2,8 @@
 // box, list and choice when quorvel-batch plays it, and with "click BUTTON3"
 // added writes the worked examples' files byte for byte; values with blanks at
 // their ends keep them; text no user could type is left as a comment and
-// told; a run-time error leaves last-form.actions, the form its procedure
-// found, beside the error record.
+// told; a run-time error leaves last-batch-form.actions, the form its
+// procedure found, beside the error record and the window's last form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +17,7 @@
 #include "form/control_table.h"
 #include "form/events.h"
 #include "form/memory_form.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "procedures/procedures.h"
 #include "procedures/startup.h"
 #include "tests/support/example_form.h"
@@ -129,13 +129,12 @@ TEST_F(FormFile, ValuesKeepTheirBlanksAndUntypeableTextIsTold) {
   form.Control("EDIT31").text = "3a";
   std::string note;
   const std::string saved = FormActionsText(form, &note);
-  EXPECT_EQ(
-      note,
-      "EDIT31 holds text no user could type (not digits only); EDIT28 holds text no user could type "
-      "(longer than 64 characters)");
-  EXPECT_NE(
-      saved.find("# not typeable (longer than 64 characters): EDIT28 = " + std::string(70, 'x') + "\n"),
-      std::string::npos);
+  // In the typing rule's own words, the parser's (TypingRefusalText).
+  const std::string too_long =
+      "EDIT28 takes at most 64 characters; \"" + std::string(40, 'x') + "...\" has 70";
+  EXPECT_EQ(note, "EDIT31 takes digits only; \"3a\" cannot be typed\n" + too_long);
+  EXPECT_NE(saved.find("# not typeable (" + too_long + "): EDIT28 = " + std::string(70, 'x') + "\n"),
+            std::string::npos);
   int code = -1;
   Play(saved, &code);
   EXPECT_EQ(code, kBatchOk);  // the file still plays
@@ -145,12 +144,17 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   const std::string typed =
       "EDIT32 = 2010\nCOMBO1 = Mar\nEDIT21 = 0\nEDIT6 = 7\nEDIT28 = before the error\n";
   const std::string before = Play(typed);
+  // The window's last form is the window's: quorvel-batch keeps its own.
+  fs::create_directories(fs::path(LastFormPath(kWindowLastForm)).parent_path());
+  std::ofstream(LastFormPath(kWindowLastForm)) << "# the window's\n";
   int code = -1;
   Play(typed + "EDIT29 = out.txt\nclick BUTTON3\n", &code);
   ASSERT_EQ(code, kBatchRuntimeError);
-  const std::string last = testing::ReadFile(LastFormPath());
-  ASSERT_FALSE(last.empty()) << LastFormPath();
-  EXPECT_EQ(fs::path(LastFormPath()).parent_path(), fs::path(ErrorRecordPath()).parent_path());
+  const std::string last = testing::ReadFile(LastFormPath(kBatchLastForm));
+  ASSERT_FALSE(last.empty()) << LastFormPath(kBatchLastForm);
+  EXPECT_EQ(fs::path(LastFormPath(kBatchLastForm)).parent_path(),
+            fs::path(ErrorRecordPath()).parent_path());
+  EXPECT_EQ(testing::ReadFile(LastFormPath(kWindowLastForm)), "# the window's\n");
   // Played again it restores what BUTTON3_ON found: the boxes typed and the file name.
   std::string restored = Play(last, &code);
   EXPECT_EQ(code, kBatchOk);

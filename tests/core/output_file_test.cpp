@@ -293,7 +293,7 @@ TEST(ReadingOutputFiles, ExampleFiles) {
   ReadError error;
   EXPECT_FALSE(ReadOutputFile(examples / "no-such-file.txt", missing, error));
   EXPECT_EQ(error.line, 0);
-  EXPECT_NE(error.reason.find("cannot open"), std::string::npos);
+  EXPECT_EQ(error.reason, "cannot read: No such file or directory");
 }
 
 TEST(SkyTrack, DirectionToTrueAzimuth) {

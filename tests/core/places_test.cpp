@@ -26,6 +26,9 @@
 namespace qv {
 namespace {
 
+// The comment box's typing limit, which the place's comment keeps to.
+const std::size_t kCommentLimit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+
 struct ReferenceRow {
   std::string query, zone, date, z, colons_z;  // %z "+0545", %::z "+05:45:00"
   int year = 0, month = 0, day = 0;
@@ -79,7 +82,8 @@ TEST(ZoneReferenceTest, OffsetsAtMidnightUtcAreWhatGnuDatePrints) {
     const std::optional<Place> place = FindPlace(row.query, &why);
     ASSERT_TRUE(place) << why;
     EXPECT_EQ(place->zone, row.zone);
-    const std::optional<PlaceFill> place_fill = PlaceFillFor(*place, {*midnight, 1}, &why);
+    const std::optional<PlaceFill> place_fill =
+        PlaceFillFor(*place, {*midnight, 1}, kCommentLimit, &why);
     ASSERT_TRUE(place_fill) << why;
     EXPECT_EQ(place_fill->zone.boxes, BoxesOfReference(row.z));
   }
@@ -182,13 +186,13 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
 TEST(PlaceTextsTest, Comment) {
   const Place munich = *FindPlace("Munich");
   const UnixSeconds july = *MidnightUtc(2024, 7, 15);
-  EXPECT_EQ(PlaceComment(munich, *ZoneAt(munich.zone, july)),
+  EXPECT_EQ(PlaceComment(munich, *ZoneAt(munich.zone, july), kCommentLimit),
             "Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)");
   const Place kathmandu = *FindPlace("Kathmandu");
-  EXPECT_EQ(PlaceComment(kathmandu, *ZoneAt(kathmandu.zone, july)),
+  EXPECT_EQ(PlaceComment(kathmandu, *ZoneAt(kathmandu.zone, july), kCommentLimit),
             "Kathmandu, Bagmati Province, Nepal (Asia/Kathmandu, +5:45)");
   // The region repeating the name is left out.
-  EXPECT_EQ(PlaceComment(*FindPlace("Tokyo"), *ZoneAt("Asia/Tokyo", july)),
+  EXPECT_EQ(PlaceComment(*FindPlace("Tokyo"), *ZoneAt("Asia/Tokyo", july), kCommentLimit),
             "Tokyo, Japan (Asia/Tokyo, JST +9:00)");
 
   // Longer than the box: the title is cut at a word, the zone stays whole;
@@ -198,7 +202,7 @@ TEST(PlaceTextsTest, Comment) {
   long_place.region = "Estado de México Región Oriente";
   long_place.country = "Mexico";
   long_place.zone = "America/Mexico_City";
-  const std::string comment = PlaceComment(long_place, *ZoneAt(long_place.zone, july));
+  const std::string comment = PlaceComment(long_place, *ZoneAt(long_place.zone, july), kCommentLimit);
   EXPECT_EQ(comment, "Ciudad Nezahualcóyotl Oriente (America/Mexico_City, CST -6:00)");
   EXPECT_EQ(PlaceComment(long_place, *ZoneAt(long_place.zone, july), 80),
             "Ciudad Nezahualcóyotl Oriente, Estado de México (America/Mexico_City, CST -6:00)");
@@ -211,7 +215,8 @@ TEST(PlaceTextsTest, CoordinatesAreTheLoadersConversionOfTheDecimalField) {
   EXPECT_EQ(CoordinateField(-122.41942), "-122.41942");
   EXPECT_EQ(CoordinateField(135.0), "135");
   const Place munich = *FindPlace("Munich");
-  const std::optional<PlaceFill> fill = PlaceFillFor(munich, {*MidnightUtc(2024, 1, 15), 1});
+  const std::optional<PlaceFill> fill =
+      PlaceFillFor(munich, {*MidnightUtc(2024, 1, 15), 1}, kCommentLimit);
   ASSERT_TRUE(fill);
   EXPECT_EQ(fill->longitude, DegreesMinutesFromField("11.57549"));
   EXPECT_EQ(fill->latitude, DegreesMinutesFromField("48.13743"));
@@ -289,8 +294,8 @@ TEST_F(PlaceFormTest, SavedLocationFileLoadsBackIntoTheSameTexts) {
   std::vector<LocationBoxes> cases;
   for (const ReferenceRow& row : ReferenceRows()) {
     if (row.query == "-" || row.colons_z.substr(7) != "00") continue;
-    const std::optional<PlaceFill> fill =
-        PlaceFillFor(*FindPlace(row.query), {*MidnightUtc(row.year, row.month, row.day), 1});
+    const std::optional<PlaceFill> fill = PlaceFillFor(
+        *FindPlace(row.query), {*MidnightUtc(row.year, row.month, row.day), 1}, kCommentLimit);
     ASSERT_TRUE(fill) << row.query;
     cases.push_back({fill->longitude, fill->latitude, fill->zone.boxes, fill->comment, "35"});
   }

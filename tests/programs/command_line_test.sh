@@ -73,8 +73,17 @@ printf '\xef\xbb\xbfEDIT32 = 2009\r\n' | "$batch" --dump - >out 2>err
 # What is no action file: one line naming it, exit 2, none of its bytes.
 mkdir folder
 head -c 100000 "$batch" >binary
-expect 2 '' 'folder: cannot read: Is a directory' "$batch" folder
-expect 2 '' 'binary: not a text file \(a NUL byte at byte [0-9]+\)' "$batch" --dump binary
+mkfifo fifo
+expect 2 '' 'folder: is a folder' "$batch" folder
+expect 2 '' 'binary:[0-9]+: not a text file \(a NUL byte at column [0-9]+\)' "$batch" --dump binary
+# Nothing waits: a FIFO without a writer and a device are refused unread,
+# endless zeros on standard input stop at the first block.
+expect 2 '' 'fifo: is a FIFO, not a regular file' timeout 20 "$batch" fifo
+expect 2 '' '/dev/zero: is a device, not a regular file' timeout 20 "$batch" /dev/zero
+timeout 20 "$batch" - </dev/zero >out 2>err
+code=$?
+[[ $code == 2 && $(cat err) == '(standard input):1: not a text file (a NUL byte at column 1)' ]] \
+  || fail "quorvel-batch - </dev/zero: exit $code, $(head -c 300 err)"
 expect 2 '' '/proc/self/mem: cannot read: Input/output error' "$batch" /proc/self/mem
 expect 2 '' 'nothing-here: cannot read: No such file or directory' "$batch" nothing-here
 

@@ -51,7 +51,7 @@ void RecordChange(Form&) {
 }
 const std::vector<ProcedureEntry>& ProceduresAndProbes() {
   static const std::vector<ProcedureEntry> table = [] {
-    std::vector<ProcedureEntry> t = MainFormProcedures();
+    std::vector<ProcedureEntry> t = ProgramProcedures();
     static const std::vector<std::string> names = [] {
       std::vector<std::string> n;
       for (int box = 1; box <= 20; ++box) n.push_back("EDIT" + std::to_string(box));

@@ -25,6 +25,7 @@
 
 #include "batch/batch_session.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_place_dialog.h"
 #include "procedures/startup.h"
@@ -66,7 +67,7 @@ class PlaceWindowTest : public QObject {
   // boxes; Output then writes what quorvel-batch writes after "place Munich".
   void chosenPlaceIsTypedAndOutputAsInTheBatch() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     testing::SetBoxText(*form, "EDIT32", "2024");
@@ -129,7 +130,7 @@ class PlaceWindowTest : public QObject {
   // error escapes the dialog).
   void aPlaceIsChosenWhileTheToolkitLeavesFaultFlags() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     {
@@ -154,7 +155,7 @@ class PlaceWindowTest : public QObject {
   // fills it; a name that begins no place leaves Fill disabled.
   void cancelNextPlaceAndNoPlace() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     const std::map<std::string, std::string> before = PlaceBoxes(*form);
@@ -198,7 +199,7 @@ class PlaceWindowTest : public QObject {
   // The zone dialog types only the zone boxes; an unknown zone is refused.
   void zoneFillsOnlyTheZoneBoxes() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     testing::SetBoxText(*form, "EDIT32", "2024");

@@ -106,7 +106,10 @@ class PlotCommandTest : public QObject {
         {{"--zone", "+25:00", kExamples + "sun.txt", "a.csv"}, 2, "invalid zone '+25:00'", ""},
         {{"--year", "2009a", kExamples + "sun.txt", "a.csv"}, 2, "invalid year '2009a'", ""},
         {{"bad.txt", "bad.png"}, 1, "bad.txt:4: expected \"km\" or \"AU\"", ""},
-        {{"missing.txt", "missing.png"}, 1, "missing.txt: cannot open", ""},
+        {{"missing.txt", "missing.png"}, 1, "missing.txt: cannot read: No such file or directory", ""},
+        // What is no regular file is refused, not read (runtime/user_file_read.h).
+        {{".", "folder.png"}, 1, ".: is a folder", ""},
+        {{"/dev/zero", "zero.png"}, 1, "/dev/zero: is a device, not a regular file", ""},
         {{"--frame=normal", kExamples + "sun.txt", "no-folder/sun.png"},
          1,
          "no-folder/sun.png: cannot write",

@@ -73,12 +73,6 @@ testing::Reply SaveOrPrintTo(const QString& path, QWidget* modal) {
 }
 
 // The one dialog `answer` answered: its title, or what went wrong.
-QString AnsweredTitle(const testing::DialogAnswer& answer) {
-  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
-  return answer.seen().size() == 1 ? answer.seen()[0].title
-                                   : QString("answered %1").arg(answer.answered());
-}
-
 std::string Read(const std::string& path, std::size_t limit = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -220,7 +214,7 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(csv, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     const std::string table = Read(csv.toStdString(), 400);
     QVERIFY2(table.rfind("local,utc,direction_deg,", 0) == 0, table.c_str());
@@ -231,7 +225,8 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(pdf, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(),
+               qPrintable(testing::AnsweredTitle(answer)));
     }
     QCOMPARE(Read(pdf.toStdString(), 5), std::string("%PDF-"));
   }
@@ -244,14 +239,15 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(cancel), QString("Print Sky Track"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Print Sky Track"));
     }
     QVERIFY(!window->status()->text().startsWith("Printed"));
     const QString printed = QString::fromStdString((dir_.path() / "printed.pdf").string());
     {
       testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(printed, modal); });
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(),
+               qPrintable(testing::AnsweredTitle(answer)));
     }
     QVERIFY2(window->status()->text().startsWith("Printed"), qPrintable(window->status()->text()));
     QCOMPARE(Read(printed.toStdString(), 5), std::string("%PDF-"));

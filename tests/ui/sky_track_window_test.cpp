@@ -49,11 +49,6 @@ namespace {
 
 // The title of the one dialog `answer` answered, "" when it answered none
 // or failed to.
-QString AnsweredTitle(const testing::DialogAnswer& answer) {
-  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
-  return answer.seen().size() == 1 ? answer.seen()[0].title : QString();
-}
-
 bool HasColour(const QImage& image, const QColor& colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -210,7 +205,7 @@ class SkyTrackWindowTest : public QObject {
       std::feclearexcept(FE_ALL_EXCEPT);
       window->ChooseSaveFile();
       QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     QCOMPARE(QImage(png).size(), plot::kDefaultChartSize);
     // A name without an ending takes the chosen filter's.
@@ -218,7 +213,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer answer(testing::Reply::Path(bare));
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     QVERIFY(QFile::exists(bare + ".png"));
     QVERIFY(window->SavePicture(bare + ".svg"));
@@ -231,7 +226,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       window->ChooseSaveFile();
-      QCOMPARE(AnsweredTitle(cancel), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Save Picture"));
     }
     QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()),
              files);
@@ -248,7 +243,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer answer(testing::Reply::Path(sun));
       action->trigger();
-      QCOMPARE(AnsweredTitle(answer), QString("Open Output File"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Open Output File"));
     }
     QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
     QVERIFY(window);
@@ -285,7 +280,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->open_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(cancel), QString("Open Output File"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Open Output File"));
     }
     QVERIFY(!window->has_picture());
   }

@@ -1,82 +1,61 @@
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "batch/action_parser.h"
 #include "form/control_table.h"
 #include "form/events.h"
 #include "form/form.h"
 #include "form/memory_form.h"
 #include "form/typing_rule.h"
 #include "runtime/error_report.h"
-#include "runtime/words.h"
 
 namespace qv {
 namespace {
 
 bool g_last_form_saved = false;
 
-// A value as the action-file reader takes it back: quoted where it has a
-// blank at either end or is itself enclosed in double quotes.
-std::string Value(const std::string& text) {
-  const bool quote = !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) ||
-                                       (text.size() >= 2 && text.front() == '"' && text.back() == '"'));
-  return quote ? "\"" + text + "\"" : text;
-}
-
-// Why a user could not type `text` into the box (the one typing rule), ""
-// when one could.
-std::string WhyNotTypeable(const ControlEntry& box, const std::string& text) {
-  switch (TypingRefusal(box, text)) {
-    case TypingProblem::kNone: return {};
-    case TypingProblem::kControlCharacter: return "a control character";
-    case TypingProblem::kNotADigit: return "not digits only";
-    case TypingProblem::kTooLong:
-      return "longer than " + std::to_string(box.typing_limit) + " characters";
-  }
-  return {};
-}
-
 class Writer {
  public:
   explicit Writer(const Form& form) : form_(form) {}
 
-  void Type(const char* name) {
+  void Type(const std::string& name) {
     const ControlEntry* box = FindControlEntry(name);
     const std::string text = form_.Text(name);
-    const std::string line = std::string(name) + " =" + (text.empty() ? "" : " " + Value(text));
+    const std::string line = name + " =" + (text.empty() ? "" : " " + ActionValue(text));
     if (!form_.IsEnabled(name)) {
       text_ += "# disabled: " + line + "\n";
       return;
     }
-    if (const std::string why = WhyNotTypeable(*box, text); !why.empty()) {
+    if (const std::string why = TypingRefusalText(*box, text); !why.empty()) {
       text_ += "# not typeable (" + why + "): " + line + "\n";
-      Note(std::string(name) + " holds text no user could type (" + why + ")");
+      note_ += (note_.empty() ? "" : "\n") + why;
       return;
     }
     text_ += line + "\n";
   }
 
-  void Choose(const char* name) {
+  void Choose(const std::string& name) {
     const int index = form_.SelectedIndex(name);
     if (index < 0) return;
-    text_ += std::string(name) + " = " + Value(form_.ItemText(name, index)) + "\n";
+    text_ += name + " = " + ActionValue(form_.ItemText(name, index)) + "\n";
   }
 
-  // The radio button that is on, of a group.
-  void Choice(std::initializer_list<const char*> group) {
-    for (const char* name : group)
-      if (form_.State(name) != 0) {
-        text_ += std::string("click ") + name + "\n";
+  // The radio button that is on, of the group of `member`.
+  void Choice(const std::string& member) {
+    for (const ControlEntry* button : RadioGroupOf(member))
+      if (form_.State(button->name) != 0) {
+        text_ += std::string("click ") + button->name + "\n";
         return;
       }
   }
 
-  void Check(const char* name) {
+  void Check(const std::string& name) {
     const bool on = form_.State(name) != 0;
-    if (on != FindControlEntry(name)->on_at_start()) text_ += std::string("click ") + name + "\n";
+    if (on != FindControlEntry(name)->on_at_start()) text_ += "click " + name + "\n";
   }
 
   void Comment(const std::string& line) { text_ += "# " + line + "\n"; }
@@ -87,12 +66,19 @@ class Writer {
   }
 
  private:
-  void Note(const std::string& what) { note_ += (note_.empty() ? "" : "; ") + what; }
-
   const Form& form_;
   std::string text_;
   std::string note_;
 };
+
+// The folder of the per-user error record, where the last forms are kept:
+// the one place that says where that is ("" when there is none).
+std::string LastFormFolder() {
+  const std::string record = ErrorRecordPath();
+  const std::size_t slash = record.rfind('/');
+  if (slash == std::string::npos) return {};
+  return record.substr(0, slash + 1);
+}
 
 }  // namespace
 
@@ -100,42 +86,41 @@ std::string FormActionsText(const Form& form, std::string* note) {
   Writer w(form);
   w.Comment("quorvel form: every box, list and choice of the window");
   w.Comment("target kind");
-  w.Choice({"RADIO1", "RADIO2", "RADIO7", "RADIO3"});
+  w.Choice("RADIO1");
   w.Comment("the Date and the tabular interval");
   w.Type("EDIT32");
   w.Choose("COMBO1");
   w.Type("EDIT33");
   w.Type("EDIT21");
   w.Comment("the four tabulated rows and the radius");
-  for (int box = 1; box <= 20; ++box) w.Type(("EDIT" + std::to_string(box)).c_str());
+  for (int row = 0; row < kTabulatedRows; ++row)
+    for (int column = 0; column < kTabulatedColumns; ++column) w.Type(TabulatedBox(row, column));
   w.Type("EDIT34");
   w.Comment("the place of view");
   for (const char* box : {"EDIT30", "EDIT31", "EDIT27", "EDIT23", "EDIT24", "EDIT25", "EDIT26"})
     w.Type(box);
   w.Comment("the options");
-  w.Choice({"RADIO4", "RADIO5", "RADIO6"});
+  w.Choice("RADIO4");
   w.Choose("COMBO2");
   w.Check("CHECK2");
   w.Check("CHECK1");
-  w.Choice({"RADIO8", "RADIO9", "RADIO10"});
+  w.Choice("RADIO8");
   w.Comment("the output file and the comment");
   w.Type("EDIT29");
   w.Type("EDIT28");
   return w.Take(note);
 }
 
-std::string LastFormPath() {
-  const std::string record = ErrorRecordPath();
-  const std::size_t slash = record.rfind('/');
-  if (slash == std::string::npos) return {};
-  return record.substr(0, slash + 1) + "last-form.actions";
+std::string LastFormPath(std::string_view name) {
+  const std::string folder = LastFormFolder();
+  return folder.empty() ? std::string() : folder + std::string(name);
 }
 
-void KeepLastForm(Dispatcher& dispatcher) {
+void KeepLastForm(Dispatcher& dispatcher, std::string_view name) {
   auto kept = std::make_shared<std::string>();
   dispatcher.SetHooks([kept](const Form& form) { *kept = FormActionsText(form); },
-                      [kept] {
-                        const std::string path = LastFormPath();
+                      [kept, name = std::string(name)] {
+                        const std::string path = LastFormPath(name);
                         if (path.empty() || kept->empty()) return;
                         std::error_code ignored;  // a folder that cannot be made fails the write below
                         std::filesystem::create_directories(std::filesystem::path(path).parent_path(),
