@@ -85,11 +85,15 @@ class BatchPlatform : public Platform {
 
   std::vector<std::string> FontFamilies() override { return {}; }
 
-  bool StoreErrorRecord(const ErrorRecord& record) override { return WriteErrorRecord(record); }
+  bool StoreErrorRecord(const ErrorRecord& record) override {
+    record_written_ = WriteErrorRecord(record);
+    return record_written_;
+  }
 
   void EndProgram() override { ended_ = true; }
 
   bool alerted() const { return alerted_; }
+  bool record_written() const { return record_written_; }
   bool ended() const { return ended_; }
   // A dialog answer no user could have given; taken once.
   std::optional<std::string> TakeRefusal() {
@@ -112,6 +116,7 @@ class BatchPlatform : public Platform {
   std::optional<std::string> answer_;
   std::optional<std::string> refusal_;
   bool alerted_ = false;
+  bool record_written_ = false;
   bool ended_ = false;
 };
 
@@ -332,6 +337,14 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
       case PlayEnd::kAlert: code = kBatchAlert; break;
       case PlayEnd::kEnded: code = kBatchRuntimeError; break;
     }
+  }
+
+  // After the report: where its record and the form went.
+  if (code == kBatchRuntimeError && platform.record_written()) {
+    err << "quorvel-batch: the error record is in " << ErrorRecordPath();
+    if (LastFormSaved())
+      err << "; the form as the failing action found it is in " << LastFormPath(kBatchLastForm);
+    err << '\n';
   }
 
   // A file still open is closed as at the end of the program.

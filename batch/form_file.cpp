@@ -10,6 +10,7 @@
 #include "form/memory_form.h"
 #include "form/typing_rule.h"
 #include "runtime/error_report.h"
+#include "runtime/runtime_error.h"
 
 namespace qv {
 namespace {
@@ -102,8 +103,13 @@ std::string FormActionsText(const Form& form, std::string* note) {
   return w.Take(note);
 }
 
+std::string EndedByLine(const RuntimeError& error) {
+  return "# ended by run-time error " + std::to_string(error.number()) + " in " + error.module() +
+         " at line " + std::to_string(error.line());
+}
+
 std::string LastFormPath(std::string_view name) {
-  const std::string folder = PerUserFolder();
+  const std::string folder = UserStateFolder();
   return folder.empty() ? std::string() : folder + "/" + std::string(name);
 }
 
@@ -114,12 +120,14 @@ UserFileWritten SaveFormFile(const Form& form, const std::string& path, std::str
 void KeepLastForm(Dispatcher& dispatcher, std::string_view name) {
   auto kept = std::make_shared<std::string>();
   dispatcher.SetHooks([kept](const Form& form) { *kept = FormActionsText(form); },
-                      [kept, name = std::string(name)] {
+                      [kept, name = std::string(name)](const RuntimeError& error) {
                         // The user's coordinates: a private file in a private
                         // folder, never written through a link or into a FIFO.
+                        // The first line names the error, for the offer of the
+                        // next start.
                         const std::string path = LastFormPath(name);
                         if (path.empty() || kept->empty()) return;
-                        g_last_form_saved = WritePrivateFile(path, *kept).ok;
+                        g_last_form_saved = WritePrivateFile(path, EndedByLine(error) + "\n" + *kept).ok;
                       });
 }
 

@@ -16,6 +16,7 @@ namespace qv {
 
 class Dispatcher;
 class Form;
+class RuntimeError;
 
 // The action file of the form as it stands, in this order: the target kind
 // (a click, which also sets the boxes its procedure sets), the Date, the
@@ -33,11 +34,16 @@ std::string FormActionsText(const Form& form, std::string* note = nullptr);
 // ("Save Form As"), through WriteUserFile.
 UserFileWritten SaveFormFile(const Form& form, const std::string& path, std::string* note = nullptr);
 
+// The first line of a last form: "# ended by run-time error 11 in
+// output_run.cpp at line 745", a comment for the player, for the window's
+// offer of its form at the next start.
+std::string EndedByLine(const RuntimeError& error);
+
 // The names of the last form: the window's, and quorvel-batch's.
 inline constexpr std::string_view kWindowLastForm = "last-form.actions";
 inline constexpr std::string_view kBatchLastForm = "last-batch-form.actions";
 
-// The file `name` in the per-user folder of the error record (PerUserFolder) ("" when there
+// The file `name` in the per-user state folder of the error record (UserStateFolder) ("" when there
 // is no such folder).
 std::string LastFormPath(std::string_view name = kWindowLastForm);
 

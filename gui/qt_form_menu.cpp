@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -16,6 +17,7 @@
 #include "form/control_table.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_program_procedures.h"
+#include "gui/qt_status_line.h"
 #include "gui/qt_text.h"
 #include "runtime/numeric.h"
 
@@ -78,6 +80,17 @@ void AddFileMenu(QMenuBar* bar, QtMainWindow& form) {
   QAction* save = menu->addAction("&Save Form As...");
   save->setObjectName("SAVEFORM");
   QObject::connect(save, &QAction::triggered, &form, [&form] { SaveFormAs(form); });
+  menu->addSeparator();
+  QAction* quit = menu->addAction("&Quit");
+  quit->setObjectName("QUIT");
+  // The platform's Quit key; Ctrl+Q where its key scheme has none (Windows,
+  // Qt's offscreen platform).
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (keys.isEmpty()) keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+  quit->setShortcuts(keys);
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  // As closing the window: the program ends at once, without a question.
+  QObject::connect(quit, &QAction::triggered, &form, [&form] { form.window()->close(); });
 }
 
 std::string PlayFormFile(QtMainWindow& form, const std::string& path, bool* played) {
@@ -110,8 +123,11 @@ void OpenForm(QtMainWindow& form) {
   options.must_exist = true;
   const std::string path = form.platform().OpenFileDialog(options);
   if (path == kCancelMarker) return;
-  const std::string told = PlayFormFile(form, path);
-  if (!told.empty() && !form.ended()) Tell(form, "Open Form", told);
+  bool played = false;
+  const std::string told = PlayFormFile(form, path, &played);
+  if (form.ended()) return;
+  if (played) ShowInStatusLine(&form, "Opened the form " + QString::fromStdString(path));
+  if (!told.empty()) Tell(form, "Open Form", told);
 }
 
 void SaveFormAs(QtMainWindow& form) {
@@ -127,6 +143,7 @@ void SaveFormAs(QtMainWindow& form) {
   if (path == kCancelMarker) return;
   std::string note;
   const UserFileWritten written = SaveFormFile(form, path, &note);
+  if (written) ShowInStatusLine(&form, "Saved the form to " + QString::fromStdString(path));
   if (!written)
     Tell(form, "Save Form As", "The form is not saved: " + path + ": " + written.reason + ".");
   else if (!note.empty())

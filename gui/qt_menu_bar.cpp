@@ -8,6 +8,7 @@
 
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
+#include "gui/qt_date_menu.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_form_menu.h"
 #include "gui/qt_place_menu.h"
@@ -47,6 +48,7 @@ QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   AddFileMenu(bar, form);  // gui/qt_form_menu.cpp
   AddAlmanacMenu(bar, form);
   AddPlaceMenu(bar, form);  // gui/qt_place_menu.cpp
+  AddDateMenu(bar, form);   // gui/qt_date_menu.cpp
   AddViewMenu(bar, parent);
   AddHelpMenu(bar, parent);
   return bar;

@@ -23,6 +23,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "track/events.h"
@@ -57,11 +58,13 @@ class QtSkyTrackWindow : public QWidget {
  public:
   explicit QtSkyTrackWindow(QWidget* parent = nullptr);
 
-  // Reads `path` and draws it in `frame`, with its events in the table.  A
-  // file that cannot be read shows "FILE:LINE: reason" instead of a picture;
-  // false then.  ShowRun also knows the run's body, year and zone, and names
-  // the body in the title.
-  bool ShowFile(const QString& path, CoordinateOption frame);
+  // Reads `path` and draws it, with its events in the table.  ShowFile
+  // takes the option and the body the file shows (track/file_kind.h) and
+  // offers in the list only the options the file can be of; ShowRun takes
+  // them from the run's record, which also gives the year and the zone, and
+  // names the body in the title.  A file that cannot be read, or that fits
+  // no option, shows "FILE:LINE: reason" instead of a picture; false then.
+  bool ShowFile(const QString& path);
   bool ShowRun(const KeptOutputRun& run);
   // Writes the picture (PNG, SVG or PDF by the name's ending) or the lines
   // (CSV); false with the reason shown when it cannot.
@@ -90,7 +93,12 @@ class QtSkyTrackWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool Load(const QString& path, CoordinateOption frame);
+  // `run_option`: the option of the window's own run; nothing for a file
+  // from disk, which then says what it is.
+  bool Load(const QString& path, std::optional<CoordinateOption> run_option);
+  // Every option of the list offered but those refused, each disabled with
+  // its reason as its tooltip.
+  void Offer(const std::vector<std::pair<CoordinateOption, QString>>& refused);
   void FillEvents();
   // Keeps the window inside its screen's available area.
   void FitToScreen();

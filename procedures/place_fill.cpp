@@ -84,6 +84,11 @@ PlaceFillPlanResult PlanZoneFill(const Form& form, std::string_view zone) {
   if (!fill) return Refused(why);
   PlaceFillPlan plan;
   plan.boxes = {{"EDIT30", fill->boxes.hours}, {"EDIT31", fill->boxes.minutes}};
+  // A comment that a chosen place wrote names its zone: it names the new one.
+  const std::size_t comment_limit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+  if (std::optional<std::string> comment =
+          CommentWithZone(form.Text("EDIT28"), zone, fill->state, comment_limit))
+    if (*comment != form.Text("EDIT28")) plan.boxes.emplace_back("EDIT28", std::move(*comment));
   plan.note = fill->note;
   return {std::move(plan), {}};
 }

@@ -156,16 +156,20 @@ ErrorRecord MakeErrorRecord(const RuntimeError& error) {
   return record;
 }
 
-std::string PerUserFolder() {
-  // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// The XDG rule for one kind of folder: $`variable` when it is an absolute
+// path (a relative one is to be ignored), else `fallback` under the home
+// folder ($HOME, else the password database's); "" when there is none.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* set = std::getenv(variable);
   std::string base;
-  if (config && config[0] == '/') {
-    base = config;
+  if (set && set[0] == '/') {
+    base = set;
   } else {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') {
-      base = std::string(home) + "/.config";
+      base = std::string(home) + "/" + fallback;
     } else {
       struct passwd entry;
       struct passwd* found = nullptr;
@@ -173,16 +177,27 @@ std::string PerUserFolder() {
       if (getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found ||
           !found->pw_dir || found->pw_dir[0] != '/')
         return {};
-      base = std::string(found->pw_dir) + "/.config";
+      base = std::string(found->pw_dir) + "/" + fallback;
     }
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/quorvel";
 }
 
+}  // namespace
+
+std::string UserStateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/state"); }
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
 std::string ErrorRecordPath() {
-  const std::string folder = PerUserFolder();
-  return folder.empty() ? folder : folder + "/error-record";
+  const std::string folder = UserStateFolder();
+  return folder.empty() ? std::string() : folder + "/error-record";
+}
+
+std::string OldErrorRecordPath() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/error-record";
 }
 
 bool WriteErrorRecord(const ErrorRecord& record) {

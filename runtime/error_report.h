@@ -30,13 +30,19 @@ std::string ReportLine(const RuntimeError& error);
 // The record of an error at the present local time.
 ErrorRecord MakeErrorRecord(const RuntimeError& error);
 
-// The per-user folder of the program, the one place that says where it is:
-// $XDG_CONFIG_HOME/quorvel, else ~/.config/quorvel ("" when there is no home).
-// It holds the error record and last-form.actions; it is made 0700.
-std::string PerUserFolder();
-// Where the record lives: error-record in PerUserFolder().  Each value is one
-// "NAME=value" line.
+// The per-user folders of the programs, by the XDG rules: the state folder
+// $XDG_STATE_HOME/quorvel, else ~/.local/state/quorvel (the error record and
+// the last forms: what a session leaves for the next), and the config folder
+// $XDG_CONFIG_HOME/quorvel, else ~/.config/quorvel (what the user chose to
+// keep).  "" when no home folder is known.
+std::string UserStateFolder();
+std::string UserConfigFolder();
+
+// Where the record lives: error-record in the state folder.  Each value is
+// one "NAME=value" line.
 std::string ErrorRecordPath();
+// Where earlier versions kept it: error-record in the config folder.
+std::string OldErrorRecordPath();
 // Writes the record's values (MODL, LINE, CODE, FUNC, INFO, TIME, MODE, RTL),
 // keeping the "APIERR" of the earlier record (read only when that is a
 // regular file at the name itself; no other line of it is kept).  The file is

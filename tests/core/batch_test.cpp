@@ -17,6 +17,7 @@
 #include "tests/support/example_form.h"
 #include "tests/support/batch_run.h"
 #include "tests/support/test_support.h"
+#include "batch/form_file.h"
 #include "runtime/error_report.h"
 
 namespace qv {
@@ -29,7 +30,7 @@ using testing::ReadFile;
 using Outcome = testing::BatchOutcome;
 
 // A fresh working folder (the current one while the test runs) with its own
-// XDG_CONFIG_HOME; both are put back afterwards.
+// XDG_CONFIG_HOME and XDG_STATE_HOME; all are put back afterwards.
 class Batch : public ::testing::Test {
  protected:
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
@@ -50,6 +51,7 @@ class Batch : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-batch"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
@@ -279,6 +281,15 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
   EXPECT_EQ(bytes, "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n\x1a");
   std::map<std::string, std::string> record = ReadErrorRecord();
   EXPECT_EQ(record["CODE"], "5");
+  // After the report, where the record and the form went: the batch's own
+  // last form, never the window's.
+  const std::string where = "quorvel-batch: the error record is in " + ErrorRecordPath() +
+                            "; the form as the failing action found it is in " +
+                            LastFormPath(kBatchLastForm) + "\n";
+  ASSERT_GE(outcome.err.size(), where.size());
+  EXPECT_EQ(outcome.err.substr(outcome.err.size() - where.size()), where) << outcome.err;
+  EXPECT_NE(ReadFile(LastFormPath(kBatchLastForm)).find("EDIT21 = 0\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(LastFormPath()));
 }
 
 TEST_F(Batch, Usage) {

@@ -24,11 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points XDG_CONFIG_HOME into a temporary folder; it and HOME are put back
-// afterwards.
+// Points XDG_STATE_HOME and XDG_CONFIG_HOME into a temporary folder; they
+// and HOME are put back afterwards.
 class ErrorRecordTest : public ::testing::Test {
  protected:
   testing::TempDir dir_{"quorvel-record"};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   testing::ScopedEnvironment home_{"HOME"};
 };
@@ -89,13 +90,23 @@ TEST(ErrorRecord, MadeFromTheError) {
   EXPECT_LE(stamp, after);
 }
 
+// The record is state (what a session leaves for the next), not configuration.
 TEST_F(ErrorRecordTest, PathFollowsXdgThenHome) {
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(OldErrorRecordPath(), (dir_.path() / "config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(UserConfigFolder(), (dir_.path() / "config" / "quorvel").string());
   ::setenv("HOME", (dir_.path() / "home").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
   ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(),
+            (dir_.path() / "home" / ".local" / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(UserConfigFolder(), (dir_.path() / "home" / ".config" / "quorvel").string());
+  ::unsetenv("XDG_STATE_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(),
+            (dir_.path() / "home" / ".local" / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(OldErrorRecordPath(),
+            (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
 }
 
 TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
@@ -180,9 +191,9 @@ TEST_F(ErrorRecordTest, EntryAtTheNameIsReplacedNotFollowed) {
 }
 
 TEST_F(ErrorRecordTest, UnwritableRecordIsReportedAndLeavesNothing) {
-  // The config "folder" is a plain file: no record can be made under it.
+  // The state "folder" is a plain file: no record can be made under it.
   std::ofstream(dir_.path() / "blocker") << "x";
-  ::setenv("XDG_CONFIG_HOME", (dir_.path() / "blocker").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir_.path() / "blocker").c_str(), 1);
   EXPECT_FALSE(WriteErrorRecord(MakeErrorRecord(RuntimeError(5, 0, "m", 1))));
   EXPECT_FALSE(WriteApiError(5));
   EXPECT_TRUE(ReadErrorRecord().empty());

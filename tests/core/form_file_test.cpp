@@ -92,6 +92,7 @@ class FormFile : public ::testing::Test {
   testing::FakePlatform platform_;
   testing::TempDir dir_{"quorvel-form-file"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   fs::path old_cwd_;
 };
 
@@ -157,6 +158,8 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   EXPECT_EQ(fs::path(LastFormPath(kBatchLastForm)).parent_path(),
             fs::path(ErrorRecordPath()).parent_path());
   EXPECT_EQ(testing::ReadFile(LastFormPath(kWindowLastForm)), "# the window's\n");
+  // Its first line names the error, for the window's offer of a form it left.
+  EXPECT_EQ(last.rfind("# ended by run-time error 5 in interpolation.cpp at line ", 0), 0u) << last;
   // Played again it restores what BUTTON3_ON found: the boxes typed and the file name.
   std::string restored = Play(last, &code);
   EXPECT_EQ(code, kBatchOk);

@@ -32,6 +32,7 @@
 #include "tests/support/example_form.h"
 #include "tests/support/test_support.h"
 #include "track/events.h"
+#include "track/file_kind.h"
 #include "track/line_table.h"
 #include "track/output_file.h"
 #include "track/track.h"
@@ -213,10 +214,12 @@ TEST(FuzzInputs, OutputFileReader) {
       }
     }
     ASSERT_LE(file.samples.back().minutes - file.samples.front().minutes, 99 * 1440) << "case " << index;
-    // What quorvel-plot and the Sky Track window make of it.
+    // What quorvel-plot and the Sky Track window make of it: the rule, and
+    // the events and lines in every option it leaves open.
+    const track::FileKind kind = track::KindOfFile(file);
     for (CoordinateOption frame : {CoordinateOption::kZenithSouth, CoordinateOption::kZenithNormal,
                                    CoordinateOption::kEquatorial}) {
-      if (track::FrameMismatch(file, frame)) continue;
+      if (track::OptionMismatch(kind, frame)) continue;
       const track::EventTable events = track::FindEvents(file, frame, std::nullopt);
       EXPECT_LE(track::EventsText(events).size(), std::size_t(1) << 20) << "case " << index;
       const std::string csv = track::LinesCsv(file, frame, track::Calendar{2009, 9 * 60});

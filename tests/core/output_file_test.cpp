@@ -393,37 +393,5 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
   EXPECT_FALSE(FrameFromName("South"));
 }
 
-// A file that cannot be of the frame asked for: a refraction group in
-// "Equatorial", or the elevation rising west of the meridian.
-TEST(SkyTrack, FrameMismatch) {
-  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
-  struct Case {
-    const char* file;
-    CoordinateOption frame;
-    const char* mismatch;  // part of the reason; empty: none
-  } cases[] = {
-      {"sun.txt", CoordinateOption::kZenithNormal, ""},  // written in "Zenithal(Normal)"
-      {"sun.txt", CoordinateOption::kZenithSouth, "rises west"},
-      {"night.txt", CoordinateOption::kZenithSouth, ""},
-      {"night.txt", CoordinateOption::kZenithNormal, "rises west"},
-      {"night.txt", CoordinateOption::kEquatorial, "line 3 has a refraction"},
-      {"moon.txt", CoordinateOption::kEquatorial, ""},  // written in "Equatorial"
-      {"fixed-star.txt", CoordinateOption::kZenithSouth, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + std::string(FrameName(c.frame)));
-    OutputFile file;
-    ReadError error;
-    ASSERT_TRUE(ReadOutputFile(examples / c.file, file, error));
-    const std::optional<std::string> mismatch = FrameMismatch(file, c.frame);
-    if (*c.mismatch) {
-      ASSERT_TRUE(mismatch.has_value());
-      EXPECT_NE(mismatch->find(c.mismatch), std::string::npos) << *mismatch;
-    } else {
-      EXPECT_FALSE(mismatch.has_value()) << *mismatch;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace qv::track

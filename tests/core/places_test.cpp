@@ -237,6 +237,8 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
           0),
       0u)
       << why;
+  // A qualifier fits whole only: a beginning picks no namesake in a file.
+  EXPECT_FALSE(FindPlace("San Francisco, Argent", &why));
   EXPECT_FALSE(FindPlace("San Francisco, Narnia", &why));
   EXPECT_EQ(
       why.rfind("no place named \"San Francisco\" in \"Narnia\" (there are: San Francisco, California, "
@@ -255,6 +257,23 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
   EXPECT_EQ(SearchPlaces("sao pau", 1)[0].name, "São Paulo");
   ASSERT_FALSE(SearchPlaces("francisco", 1).empty());
   EXPECT_EQ(SearchPlaces("francisco", 1)[0].name.rfind("San Francisco", 0), 0u);
+
+  // The comma picks among them as in FindPlace, and while the qualifier is
+  // being typed its beginning fits too.
+  for (const char* typed : {"San Francisco, Argentina", "san francisco ,argentina", "San Francisco, AR",
+                            "San Francisco, Argen", "San Francisco, Cordoba Prov"}) {
+    SCOPED_TRACE(typed);
+    const std::vector<Place> in = SearchPlaces(typed, 5);
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in[0].region, "Cordoba Province");
+    for (const Place& place : in)
+      EXPECT_NE(FitOfQualifier(place, SplitPlaceQuery(typed).qualifier), QualifierFit::kNone);
+  }
+  EXPECT_EQ(SearchPlaces("San Francisco, Argentina", 1)[0].zone,
+            FindPlace("San Francisco, Argentina")->zone);
+  EXPECT_TRUE(SearchPlaces("San Francisco, Narnia", 5).empty());
+  EXPECT_EQ(SearchPlaces("San Francisco,", 5).size(), 5u);  // an empty qualifier picks nothing out
+  EXPECT_TRUE(SearchPlaces(", Argentina", 5).empty());
 }
 
 TEST(PlaceTextsTest, Comment) {
@@ -278,10 +297,63 @@ TEST(PlaceTextsTest, Comment) {
   long_place.zone = "America/Mexico_City";
   const std::string comment = PlaceComment(long_place, *ZoneAt(long_place.zone, july), kCommentLimit);
   EXPECT_EQ(comment, "Ciudad Nezahualcóyotl Oriente (America/Mexico_City, CST -6:00)");
+  // Whole parts go, never a word of one: the region does not fit in 80 either.
   EXPECT_EQ(PlaceComment(long_place, *ZoneAt(long_place.zone, july), 80),
-            "Ciudad Nezahualcóyotl Oriente, Estado de México (America/Mexico_City, CST -6:00)");
+            "Ciudad Nezahualcóyotl Oriente (America/Mexico_City, CST -6:00)");
   EXPECT_EQ(PlaceComment(long_place, *ZoneAt(long_place.zone, july), 40),
             "Ciudad (America/Mexico_City, CST -6:00)");
+  // The country is dropped first, then the region.
+  Place springfield;
+  springfield.name = "Springfield";
+  springfield.region = "Illinois";
+  springfield.country = "United States of America";
+  springfield.zone = "America/Chicago";
+  const ZoneState cdt = *ZoneAt(springfield.zone, july);
+  EXPECT_EQ(PlaceComment(springfield, cdt, kCommentLimit),
+            "Springfield, Illinois (America/Chicago, CDT -5:00)");
+  EXPECT_EQ(PlaceComment(springfield, cdt, 80),
+            "Springfield, Illinois, United States of America (America/Chicago, CDT -5:00)");
+  EXPECT_EQ(PlaceComment(springfield, cdt, 45), "Springfield (America/Chicago, CDT -5:00)");
+}
+
+// The zone part of a comment a chosen place wrote is found and replaced; any
+// other comment is left alone.
+TEST(PlaceTextsTest, ZonePartOfAChosenPlacesComment) {
+  const UnixSeconds january = *MidnightUtc(2024, 1, 15);
+  const ZoneState newfoundland = *ZoneAt("America/St_Johns", january);
+  const ZoneState kathmandu = *ZoneAt("Asia/Kathmandu", january);
+  struct Case {
+    const char* comment;
+    const char* zone;  // the zone part found, nullptr for none
+    const char* with_st_johns;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)", "Europe/Berlin",
+            "Munich, Bavaria, Germany (America/St_Johns, NST -3:30)"},
+           {"Kathmandu (Asia/Kathmandu, +5:45)", "Asia/Kathmandu",
+            "Kathmandu (America/St_Johns, NST -3:30)"},
+           {"my roof (Mars/Olympus, +2:00)", nullptr, nullptr},
+           {"my roof (Europe/Berlin)", nullptr, nullptr},
+           {"Berlin (Europe/Berlin, summer)", nullptr, nullptr},
+           {"Roof: terrace", nullptr, nullptr},
+           {"", nullptr, nullptr},
+       }) {
+    SCOPED_TRACE(c.comment);
+    const std::optional<CommentZonePart> part = ZonePartOfComment(c.comment);
+    ASSERT_EQ(part.has_value(), c.zone != nullptr);
+    const std::optional<std::string> replaced =
+        CommentWithZone(c.comment, "America/St_Johns", newfoundland, kCommentLimit);
+    ASSERT_EQ(replaced.has_value(), c.zone != nullptr);
+    if (!part) continue;
+    EXPECT_EQ(part->zone, c.zone);
+    EXPECT_EQ(*replaced, c.with_st_johns);
+  }
+  // A new zone longer than the old one: the title's last part goes whole,
+  // and the zone part stays whole.
+  const std::string long_title = "Ciudad Nezahualcóyotl, Estado de México (Asia/Kathmandu, +5:45)";
+  EXPECT_EQ(CommentWithZone(long_title, "Asia/Kathmandu", kathmandu, kCommentLimit), long_title);
+  EXPECT_EQ(CommentWithZone(long_title, "America/St_Johns", newfoundland, kCommentLimit),
+            "Ciudad Nezahualcóyotl (America/St_Johns, NST -3:30)");
 }
 
 TEST(PlaceTextsTest, CoordinatesAreTheLoadersConversionOfTheDecimalField) {

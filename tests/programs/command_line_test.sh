@@ -46,7 +46,7 @@ help_codes() {
     grep -Eq "^  $code  " out || fail "$(basename "$program") --help does not list exit code $code"
   done
 }
-help_codes "$quorvel" 0 1 '128 \+ n'
+help_codes "$quorvel" 0 1 2 '128 \+ n'
 help_codes "$batch" 0 1 2 3 4 '128 \+ n'
 
 # Bad usage of quorvel-batch: what is wrong, the usage line, where to look; exit 2.
@@ -63,6 +63,14 @@ expect 1 '' 'quorvel: cannot open the window: could not connect to display :97[^
 expect 1 '' 'quorvel: cannot open the window: [^'$'\n'']*nonesuch[^'$'\n'']*' \
   env QT_QPA_PLATFORM=nonesuch "$quorvel"
 expect 0 'Usage: quorvel .*' '' "${no_display[@]}" "$quorvel" --help
+# An option quorvel does not know is refused before any window, with a hint;
+# the toolkit's own options (and their values) go on to it.
+for bogus in --bogus -x --platform-x; do
+  expect 2 '' "quorvel: unrecognized option '$bogus'"$'\n'"Try 'quorvel --help' for more information\." \
+    "$quorvel" -style fusion "$bogus"
+done
+expect 1 '' 'quorvel: cannot open the window: could not connect to display :97[^'$'\n'']*' \
+  "${no_display[@]}" "$quorvel" -style fusion --geometry=300x200 -display :97 -reverse
 
 # quorvel-batch: "-" is standard input, with a byte-order mark skipped.
 printf '\xef\xbb\xbfEDIT32 = 2009\r\n' | "$batch" --dump - >out 2>err

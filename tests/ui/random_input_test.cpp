@@ -237,6 +237,7 @@ class RandomInputTest : public QObject {
     const double seconds = seconds_text ? std::atof(seconds_text) : 3.0;
     rng_.seed(seed_text ? static_cast<unsigned>(std::atol(seed_text)) : 1u);
     testing::ScopedEnvironment config("XDG_CONFIG_HOME", (dir_.path() / "config").string());
+    testing::ScopedEnvironment state("XDG_STATE_HOME", (dir_.path() / "state").string());
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir_.path());
     g_folder = dir_.path();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +186,11 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window->has_picture());
     QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
+    // The run's record decides: no other option is offered.
+    const auto* items = qobject_cast<QStandardItemModel*>(window->frame_list()->model());
+    QVERIFY(items);
+    for (int row = 0; row < window->frame_list()->count(); ++row)
+      QCOMPARE(items->item(row)->isEnabled(), window->frame_list()->itemText(row) == "Zenithal(Normal)");
     QVERIFY(window->status()->text().contains("star-normal-again.txt: 24 lines"));
     QVERIFY(window->save_button()->isEnabled());
     QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
@@ -289,7 +295,8 @@ class SkyTrackWindowTest : public QObject {
     std::filesystem::remove(dir_.path() / "folder.svg");
   }
 
-  // With no run yet the menu asks for a file; the user then picks the option.
+  // With no run yet the menu asks for a file, which says what it is: only
+  // the option it can be of is offered, the others say why not.
   void withoutARunTheMenuAsksForAFile() {
     LastOutputRun().reset();
     QWidget owner;
@@ -304,22 +311,30 @@ class SkyTrackWindowTest : public QObject {
     QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
     QVERIFY(window);
     QVERIFY(window->has_picture());
-    QVERIFY(window->frame() == CoordinateOption::kZenithSouth);
+    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);  // examples/sun.txt's option
+    QVERIFY(window->status()->text().contains("Zenithal(Normal) as the file shows it"));
     window->resize(900, 500);
-    const QImage south = window->chart()->grab().toImage();
-    QComboBox* list = window->frame_list();
-    list->setCurrentIndex(list->findText("Zenithal(Normal)"));
-    emit list->activated(list->currentIndex());
-    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
-    const QImage normal = window->chart()->grab().toImage();
-    QVERIFY(normal != south);  // the track turned from north to south of the zenith
-    QVERIFY(HasColour(normal, plot::kTrackColour));
+    QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
+    const auto* items = qobject_cast<QStandardItemModel*>(window->frame_list()->model());
+    QVERIFY(items);
+    for (const char* other : {"Zenithal(South=0deg)", "Equatorial"}) {
+      const QStandardItem* item = items->item(window->frame_list()->findText(other));
+      QVERIFY2(!item->isEnabled(), other);
+      QVERIFY2(item->toolTip().contains("deg/h") || item->toolTip().contains("Refr"),
+               qPrintable(item->toolTip()));
+    }
+    QVERIFY(items->item(window->frame_list()->findText("Zenithal(Normal)"))->isEnabled());
+    // The events are a Sun's: its twilights are listed.
+    bool twilight = false;
+    for (int row = 0; row < window->events()->rowCount(); ++row)
+      twilight = twilight || window->events()->item(row, 2)->text().contains("twilight");
+    QVERIFY(twilight);
 
     // A file that cannot be read: its line and reason, no picture.
     const std::string bad = (dir_.path() / "bad.txt").string();
     std::ofstream(bad, std::ios::binary)
         << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
-    QVERIFY(!window->ShowFile(QString::fromStdString(bad), CoordinateOption::kZenithSouth));
+    QVERIFY(!window->ShowFile(QString::fromStdString(bad)));
     QVERIFY(window->status()->text().startsWith(QString::fromStdString(bad) + ":3: "));
     QVERIFY(!window->has_picture());
     QVERIFY(!window->save_button()->isEnabled());
