@@ -25,6 +25,7 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "runtime/civil_calendar.h"
 #include "runtime/utf8.h"
 
 namespace qv {
@@ -361,10 +362,10 @@ const std::vector<std::string>& ZoneNames() {
 std::optional<UnixSeconds> MidnightUtc(int year, int month, int day) {
   if (year < kFirstZoneYear || year > kLastZoneYear) return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
-                                 date::day{static_cast<unsigned>(day)}};
-  if (!ymd.ok()) return std::nullopt;
-  return date::sys_seconds{date::sys_days{ymd}}.time_since_epoch().count();
+  const long long first = DaysFromCivil(year, month);
+  const long long next = month == 12 ? DaysFromCivil(year + 1, 1) : DaysFromCivil(year, month + 1);
+  if (day > next - first) return std::nullopt;
+  return (first + day - 1) * 86400;
 }
 
 std::string OffsetText(int offset_seconds) {

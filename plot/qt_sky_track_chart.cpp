@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "astro/target_kind.h"
 #include "runtime/user_file_write.h"
 
 namespace qv::plot {
@@ -164,16 +165,6 @@ QString Clock(double minutes) {
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
 }
 
-QString BodyCaption(TargetKind body) {
-  switch (body) {
-    case TargetKind::kMoon: return "Moon";
-    case TargetKind::kSun: return "Sun";
-    case TargetKind::kPlanet: return "Planet";
-    case TargetKind::kFixedStar: return "Fixed Star";
-    default: return QString();
-  }
-}
-
 // The box of `text` in the painter's font, placed at `anchor` by `align`.
 QRectF TextBox(const QPainter& painter, QPointF anchor, const QString& text, Qt::Alignment align) {
   const QFontMetricsF metrics(painter.font());
@@ -265,7 +256,7 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   painter.setFont(ChartFont(layout, 1.3, true));
   QString first = PlaceText(file);
   // The body when the run's target kind is known, then the comment.
-  QString about = layout.body ? BodyCaption(*layout.body) : QString();
+  QString about = layout.body ? QString::fromLatin1(TargetKindName(*layout.body)) : QString();
   const QString comment = FromFileText(file.comment).trimmed();
   if (!comment.isEmpty()) about += (about.isEmpty() ? "" : ": ") + comment;
   if (!about.isEmpty()) first += "   \u2014   " + about;

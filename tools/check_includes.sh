@@ -25,9 +25,11 @@ declare -A may_include=(
 )
 # Single headers a layer may include from a folder it may not include otherwise: the
 # two pure vocabulary headers of astro/ (no routine, no state) that the file reader
-# shares with the form, so that a run and a file read back name their kinds alike.
+# and the drawing share with the form, so that a run and a file read back name their
+# kinds alike.
 declare -A may_include_header=(
   [track]="astro/coordinate_option.h astro/target_kind.h"
+  [plot]="astro/coordinate_option.h astro/target_kind.h"
 )
 # Files that may include Qt headers: the window, and the sky track drawing with
 # quorvel-plot's main (track/, the reader they draw from, stays plain C++).
