@@ -1,0 +1,100 @@
+// The pieces the night plan (plan/night.cpp) and the season
+// (plan/season.cpp) share: one output run's file read back onto the UTC time
+// line (its lines' elevations and directions, and its events, FindEvents' on
+// the file), a night's frame, a body's track laid out on the night's minutes
+// from the runs that cover it, the distances and the phenomena.
+//
+// A run's stamps are local by the one offset of its record (zone_minutes):
+// a line's UTC is local midnight of its first line's date less that offset,
+// plus its minutes.  A run of a 1-day interval holds the lines from 0h UTC of
+// its Date to one step before 24h; the step from its last line to the next
+// Date's first line is a seam, whose events SeamEvents finds from those two
+// lines alone, on the first run's axis.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plan/plan.h"
+#include "procedures/run_record.h"
+#include "track/output_file.h"
+
+namespace qv::plan {
+
+struct RunRead {
+  OutputRunRecord record;
+  Instant origin = 0;             // UTC of the file's time axis (minute 0)
+  std::vector<Instant> at;        // the UTC of each line
+  std::vector<std::size_t> line;  // its line number in the file
+  std::vector<float> elevation;   // degrees, refracted (as the file writes it)
+  std::vector<float> true_elevation;
+  std::vector<float> azimuth;        // true, degrees
+  std::vector<float> semi_diameter;  // degrees; 0 for a star
+  // Rises, sets (centre and upper limb), transits and twilights of the file,
+  // in its order (`run` is 0: the caller numbers its runs).
+  std::vector<NightEvent> events;
+  // The first and the last line as the reader gave them, and the file's place:
+  // what a seam needs.
+  track::Sample first, last;
+  double latitude = 0, longitude = 0;
+};
+
+// Nothing, or why the file cannot be read ("PATH:LINE: reason").
+std::optional<std::string> ReadRun(const OutputRunRecord& record, RunRead& run);
+
+// The events between the last line of `a` and the first line of `b`, the run
+// of the next Date (on a's axis; `run` is 0).
+std::vector<NightEvent> SeamEvents(const RunRead& a, const RunRead& b);
+
+// A night's frame from its request's date and place: `begins` and `ends`
+// (local noon of the date and of the next day), the first sample (the first
+// whole UTC minute at or after `begins`) and the number of samples.
+void FrameNight(Night& night);
+
+// The UTC Dates (year, month 1 .. 12, day) whose runs, 0h to 24h UTC, hold
+// the night's samples, in order.
+struct RunDate {
+  int year = 0, month = 0, day = 0;
+};
+std::vector<RunDate> RunDatesOf(const Night& night);
+
+// A body's samples and events inside the night from its runs, one a Date of
+// RunDatesOf in order (track.runs gets their records).  Nothing, or why not.
+std::optional<std::string> LayTrack(const Night& night, BodyTrack& track,
+                                    const std::vector<const RunRead*>& runs);
+
+// The topocentric distances of a track from the night's Sun and Moon, a
+// sample each (the night's sun and moon tracks laid out first).
+void Distances(const Night& night, BodyTrack& track);
+
+// The phenomena every kPhenomenaStep seconds from the night's first sample
+// (Sun, Moon, planets; nothing for a star).  Nothing, or why not.
+std::optional<std::string> Phenomena(const Night& night, BodyTrack& track);
+
+// Whether the events table lists it as a moment (not a day "always up" or
+// "never up").
+bool IsCrossingOrTransit(track::EventKind kind);
+
+// The UTC of a local wall-clock time by the zone's rule (for noon, never in a
+// gap).
+Instant LocalToUtc(int year, int month, int day, int seconds_of_day, const std::string& zone);
+
+// "sirius", "m42", "05_35_17_3__05_23_28": a body's name as part of a file name.
+std::string FilePart(const std::string& name);
+
+// The folder of the runs: the user's (made when missing) or a private one
+// (mode 0700, removed with its last owner).  Nothing, with `why`, when it
+// cannot be made.
+std::optional<std::shared_ptr<RunFolder>> MakeRunFolder(const std::string& keep, std::string& why);
+
+// Why a place cannot be planned for (a latitude beyond +-90, a longitude
+// beyond +-180, an unknown zone), or nothing.
+std::optional<std::string> RefusedPlace(const Place& place);
+
+// The Sun's and the Moon's specs as the plan names them ("sun", "moon").
+BodySpec SunSpec();
+BodySpec MoonSpec();
+
+}  // namespace qv::plan
