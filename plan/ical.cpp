@@ -6,16 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plan/night_parts.h"
 #include "runtime/program_info.h"
 
 namespace qv::plan {
 namespace {
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
+std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 // A date-time property in `zone` (with its TZID), or in UTC without one.
 icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant when,

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <set>
 
+#include "places/time_zone.h"
 #include "plan/night_parts.h"
 #include "plan/plan.h"
 #include "plan/runs.h"
-#include "places/time_zone.h"
 #include "runtime/civil_calendar.h"
 
 namespace qv::plan {
@@ -53,20 +53,8 @@ NightResult PlanNight(const NightRequest& request) {
   FrameNight(night);
   // The UTC Dates whose runs (0h to 24h UTC) hold the night's minutes.
   const std::vector<RunDate> dates = RunDatesOf(night);
-
   // The tracks: the Sun and the Moon, then every body asked but those two.
-  std::vector<BodySpec> specs = {SunSpec(), MoonSpec()};
-  std::vector<std::size_t> asked;  // index into specs for each body asked
-  for (const BodySpec& body : request.bodies) {
-    if (body.is_sun()) {
-      asked.push_back(0);
-    } else if (body.is_moon()) {
-      asked.push_back(1);
-    } else {
-      asked.push_back(specs.size());
-      specs.push_back(body);
-    }
-  }
+  const TrackSpecs specs = TrackSpecsOf(request.bodies);
 
   std::string why;
   std::optional<std::shared_ptr<RunFolder>> folder = MakeRunFolder(request.keep_runs, why);
@@ -74,19 +62,10 @@ NightResult PlanNight(const NightRequest& request) {
   night.folder = *folder;
 
   std::vector<RunSetup> setups;
-  for (std::size_t b = 0; b < specs.size(); ++b)
+  for (std::size_t b = 0; b < specs.specs.size(); ++b)
     for (const RunDate& date : dates) {
-      RunSetup setup;
-      setup.body = specs[b].body;
-      setup.year = date.year;
-      setup.month = date.month;
-      setup.day = date.day;
-      setup.place = place;
-      setup.altitude_metres = request.altitude_metres;
-      char name[96];
-      std::snprintf(name, sizeof name, "%02zu-%s-%04d-%02d-%02d.txt", b, FilePart(specs[b].name).c_str(),
-                    date.year, date.month, date.day);
-      setup.output_file = (fs::path(night.folder->path()) / name).string();
+      RunSetup setup =
+          RunSetupOf(specs.specs[b], b, date, place, request.altitude_metres, night.folder->path());
       std::error_code ec;
       if (fs::exists(fs::symlink_status(setup.output_file, ec)))
         return Refused(setup.output_file + " exists: the runs never write over a file", true);
@@ -101,31 +80,17 @@ NightResult PlanNight(const NightRequest& request) {
       if (notes.insert(note).second) night.notes.push_back(note);
   }
 
-  std::vector<BodyTrack> tracks(specs.size());
-  for (std::size_t b = 0; b < specs.size(); ++b) {
-    std::vector<RunRead> reads(dates.size());
-    std::vector<const RunRead*> runs;
+  std::vector<std::vector<RunRead>> reads(specs.specs.size(), std::vector<RunRead>(dates.size()));
+  std::vector<std::vector<const RunRead*>> runs(specs.specs.size());
+  for (std::size_t b = 0; b < specs.specs.size(); ++b)
     for (std::size_t r = 0; r < dates.size(); ++r) {
-      if (std::optional<std::string> error = ReadRun(outcomes[b * dates.size() + r].record, reads[r]))
+      if (std::optional<std::string> error = ReadRun(outcomes[b * dates.size() + r].record, reads[b][r]))
         return Refused(*error, false);
-      runs.push_back(&reads[r]);
+      runs[b].push_back(&reads[b][r]);
     }
-    tracks[b].spec = specs[b];
-    if (std::optional<std::string> error = LayTrack(night, tracks[b], runs))
-      return Refused(*error, false);
-  }
-  night.sun = tracks[0];
-  night.moon = tracks[1];
-  for (BodyTrack& track : tracks) {
-    Distances(night, track);
-    if (std::optional<std::string> error = Phenomena(night, track)) return Refused(*error, true);
-  }
-  night.sun = tracks[0];
-  night.moon = tracks[1];
-  for (std::size_t index : asked) {
-    night.bodies.push_back(tracks[index]);
-    night.bodies.back().spec = index < 2 ? request.bodies[night.bodies.size() - 1] : tracks[index].spec;
-  }
+  bool bad_input = false;
+  if (std::optional<std::string> error = AssembleNight(night, specs, runs, bad_input))
+    return Refused(*error, bad_input);
   NightResult result;
   result.night = std::move(night);
   return result;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -110,18 +111,41 @@ std::optional<std::shared_ptr<RunFolder>> MakeRunFolder(const std::string& keep,
   return std::make_shared<RunFolder>(std::string(buffer.data()), false);
 }
 
-BodySpec SunSpec() {
-  BodySpec sun;
+TrackSpecs TrackSpecsOf(const std::vector<BodySpec>& bodies) {
+  TrackSpecs t;
+  BodySpec sun, moon;
   sun.name = "sun";
   sun.body.kind = FillBody::Kind::kSun;
-  return sun;
-}
-
-BodySpec MoonSpec() {
-  BodySpec moon;
   moon.name = "moon";
   moon.body.kind = FillBody::Kind::kMoon;
-  return moon;
+  t.specs = {sun, moon};
+  for (const BodySpec& body : bodies) {
+    if (body.is_sun()) {
+      t.asked.push_back(0);
+    } else if (body.is_moon()) {
+      t.asked.push_back(1);
+    } else {
+      t.asked.push_back(t.specs.size());
+      t.specs.push_back(body);
+    }
+  }
+  return t;
+}
+
+RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, const Place& place,
+                    double altitude_metres, const std::string& folder) {
+  RunSetup setup;
+  setup.body = spec.body;
+  setup.year = date.year;
+  setup.month = date.month;
+  setup.day = date.day;
+  setup.place = place;
+  setup.altitude_metres = altitude_metres;
+  char name[96];
+  std::snprintf(name, sizeof name, "%02zu-%s-%04d-%02d-%02d.txt", b, FilePart(spec.name).c_str(),
+                date.year, date.month, date.day);
+  setup.output_file = (fs::path(folder) / name).string();
+  return setup;
 }
 
 std::optional<std::string> ReadRun(const OutputRunRecord& record, RunRead& run) {
@@ -267,6 +291,34 @@ std::optional<std::string> Phenomena(const Night& night, BodyTrack& track) {
     if (!p.phenomena) return track.spec.name + ": " + p.error;
     track.magnitude.push_back(static_cast<float>(p.phenomena->magnitude));
     track.illuminated.push_back(static_cast<float>(p.phenomena->illuminated_fraction));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
+                                         const std::vector<std::vector<const RunRead*>>& runs,
+                                         bool& bad_input) {
+  bad_input = false;
+  std::vector<BodyTrack> tracks(specs.specs.size());
+  for (std::size_t b = 0; b < tracks.size(); ++b) {
+    tracks[b].spec = specs.specs[b];
+    if (std::optional<std::string> error = LayTrack(night, tracks[b], runs[b])) return error;
+  }
+  night.sun = tracks[0];
+  night.moon = tracks[1];
+  for (BodyTrack& track : tracks) {
+    Distances(night, track);
+    if (std::optional<std::string> error = Phenomena(night, track)) {
+      bad_input = true;
+      return error;
+    }
+  }
+  night.sun = tracks[0];
+  night.moon = tracks[1];
+  const std::vector<BodySpec>& asked_bodies = night.request.bodies;
+  for (std::size_t index : specs.asked) {
+    night.bodies.push_back(tracks[index]);
+    night.bodies.back().spec = index < 2 ? asked_bodies[night.bodies.size() - 1] : tracks[index].spec;
   }
   return std::nullopt;
 }

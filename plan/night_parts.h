@@ -19,6 +19,7 @@
 
 #include "plan/plan.h"
 #include "procedures/run_record.h"
+#include "procedures/run_setup.h"
 #include "track/output_file.h"
 
 namespace qv::plan {
@@ -93,8 +94,35 @@ std::optional<std::shared_ptr<RunFolder>> MakeRunFolder(const std::string& keep,
 // beyond +-180, an unknown zone), or nothing.
 std::optional<std::string> RefusedPlace(const Place& place);
 
-// The Sun's and the Moon's specs as the plan names them ("sun", "moon").
-BodySpec SunSpec();
-BodySpec MoonSpec();
+// The tracks a plan makes for the bodies asked: the Sun and the Moon first
+// (always), then every body asked but those two; `asked` gives the index
+// into `specs` of each body asked, in order.
+struct TrackSpecs {
+  std::vector<BodySpec> specs;
+  std::vector<std::size_t> asked;
+};
+TrackSpecs TrackSpecsOf(const std::vector<BodySpec>& bodies);
+
+// The run of specs[b] for one UTC Date, its file in `folder`:
+// "02-jupiter-2027-03-14.txt".
+RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, const Place& place,
+                    double altitude_metres, const std::string& folder);
+
+// The night's tracks from their runs read back (runs[b]: the runs of
+// specs.specs[b], one a Date of RunDatesOf(night) in order): night.sun,
+// night.moon and night.bodies as asked (the Sun and the Moon under the
+// names they were asked by).  Nothing, or why not; `bad_input` when the
+// reason is the input's (a date outside the ephemeris' phenomena).
+std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
+                                         const std::vector<std::vector<const RunRead*>>& runs,
+                                         bool& bad_input);
+
+// Texts the plan's outputs share.
+std::string FixedText(double value, int decimals);  // "%.*f"
+std::string CsvCell(const std::string& text);       // quoted as RFC 4180 quotes when it must be
+// "Munich, Bavaria, Germany (48.14 N, 11.58 E, 520 m)".
+std::string PlaceText(const Place& place, double altitude_metres);
+// "Limits: altitude at least 30.0 deg; Sun below -12 deg (nautical); Moon anywhere".
+std::string LimitsLine(const Limits& limits);
 
 }  // namespace qv::plan
