@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <filesystem>
 
 #include "almanac/almanac.h"
@@ -295,11 +297,11 @@ std::optional<std::string> Phenomena(const Night& night, BodyTrack& track) {
   return std::nullopt;
 }
 
-std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
-                                         const std::vector<std::vector<const RunRead*>>& runs,
-                                         bool& bad_input) {
+std::optional<std::string> BuildTracks(Night& night, const TrackSpecs& specs,
+                                       const std::vector<std::vector<const RunRead*>>& runs,
+                                       std::vector<BodyTrack>& tracks, bool& bad_input) {
   bad_input = false;
-  std::vector<BodyTrack> tracks(specs.specs.size());
+  tracks.assign(specs.specs.size(), BodyTrack());
   for (std::size_t b = 0; b < tracks.size(); ++b) {
     tracks[b].spec = specs.specs[b];
     if (std::optional<std::string> error = LayTrack(night, tracks[b], runs[b])) return error;
@@ -313,14 +315,114 @@ std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
       return error;
     }
   }
+  return std::nullopt;
+}
+
+void PlaceTracks(Night& night, const TrackSpecs& specs, const std::vector<BodyTrack>& tracks) {
   night.sun = tracks[0];
   night.moon = tracks[1];
+  night.bodies.clear();
   const std::vector<BodySpec>& asked_bodies = night.request.bodies;
   for (std::size_t index : specs.asked) {
     night.bodies.push_back(tracks[index]);
     night.bodies.back().spec = index < 2 ? asked_bodies[night.bodies.size() - 1] : tracks[index].spec;
   }
+}
+
+std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
+                                         const std::vector<std::vector<const RunRead*>>& runs,
+                                         bool& bad_input) {
+  std::vector<BodyTrack> tracks;
+  if (std::optional<std::string> error = BuildTracks(night, specs, runs, tracks, bad_input))
+    return error;
+  PlaceTracks(night, specs, tracks);
   return std::nullopt;
+}
+
+namespace {
+
+// Bytes of the same program at both ends of a pipe: values as they lie in
+// memory.
+template <typename T>
+void Put(std::string& out, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+void PutVector(std::string& out, const std::vector<T>& values) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  Put(out, static_cast<std::uint64_t>(values.size()));
+  out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool failed() const { return failed_; }
+  template <typename T>
+  T Get() {
+    T value{};
+    if (failed_ || bytes_.size() - at_ < sizeof value) {
+      failed_ = true;
+      return value;
+    }
+    std::memcpy(&value, bytes_.data() + at_, sizeof value);
+    at_ += sizeof value;
+    return value;
+  }
+  template <typename T>
+  std::vector<T> GetVector() {
+    const std::uint64_t size = Get<std::uint64_t>();
+    if (failed_ || (bytes_.size() - at_) / sizeof(T) < size) {
+      failed_ = true;
+      return {};
+    }
+    std::vector<T> values(static_cast<std::size_t>(size));
+    std::memcpy(values.data(), bytes_.data() + at_, values.size() * sizeof(T));
+    at_ += values.size() * sizeof(T);
+    return values;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::string EncodeTracks(const std::vector<BodyTrack>& tracks) {
+  std::string out;
+  Put(out, static_cast<std::uint64_t>(tracks.size()));
+  for (const BodyTrack& t : tracks) {
+    Put(out, t.kind);
+    std::vector<Instant> first_lines;
+    for (const BodyRun& run : t.runs) first_lines.push_back(run.first_line);
+    PutVector(out, first_lines);
+    PutVector(out, t.events);
+    for (const std::vector<float>* v : {&t.elevation, &t.true_elevation, &t.azimuth, &t.semi_diameter,
+                                        &t.sun_distance, &t.moon_distance, &t.magnitude, &t.illuminated})
+      PutVector(out, *v);
+  }
+  return out;
+}
+
+bool DecodeTracks(std::string_view bytes, std::vector<BodyTrack>& tracks) {
+  Reader in(bytes);
+  const std::uint64_t count = in.Get<std::uint64_t>();
+  if (in.failed() || count != tracks.size()) return false;
+  for (BodyTrack& t : tracks) {
+    t.kind = in.Get<TargetKind>();
+    const std::vector<Instant> first_lines = in.GetVector<Instant>();
+    t.runs.resize(first_lines.size());
+    for (std::size_t r = 0; r < first_lines.size(); ++r) t.runs[r].first_line = first_lines[r];
+    t.events = in.GetVector<NightEvent>();
+    for (std::vector<float>* v : {&t.elevation, &t.true_elevation, &t.azimuth, &t.semi_diameter,
+                                  &t.sun_distance, &t.moon_distance, &t.magnitude, &t.illuminated})
+      *v = in.GetVector<float>();
+  }
+  return !in.failed();
 }
 
 }  // namespace qv::plan

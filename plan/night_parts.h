@@ -116,6 +116,20 @@ RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, co
 std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
                                          const std::vector<std::vector<const RunRead*>>& runs,
                                          bool& bad_input);
+// AssembleNight in its two halves: the tracks, one a spec, laid out with
+// their distances and phenomena (night.sun and night.moon are set on the
+// way); then the night's sun, moon and bodies from them.
+std::optional<std::string> BuildTracks(Night& night, const TrackSpecs& specs,
+                                       const std::vector<std::vector<const RunRead*>>& runs,
+                                       std::vector<BodyTrack>& tracks, bool& bad_input);
+void PlaceTracks(Night& night, const TrackSpecs& specs, const std::vector<BodyTrack>& tracks);
+
+// Tracks as bytes from a worker process (the same program at both ends of
+// the pipe) and back: the kind, the runs' first lines, the events, the
+// samples and the phenomena.  The reader's tracks come with their specs;
+// their runs' records are the reader's to set.  False when the bytes are cut.
+std::string EncodeTracks(const std::vector<BodyTrack>& tracks);
+bool DecodeTracks(std::string_view bytes, std::vector<BodyTrack>& tracks);
 
 // Texts the plan's outputs share.
 std::string FixedText(double value, int decimals);  // "%.*f"

@@ -66,7 +66,7 @@ int NightsOfYear(int year);
 // A change of the zone's offset inside the season.
 struct ClockChange {
   Instant at = 0;
-  std::size_t night = 0;  // the night it falls in
+  std::size_t night = 0;                    // the night it falls in
   int offset_before = 0, offset_after = 0;  // seconds east of UTC
   std::string abbreviation_before, abbreviation_after;
 };
@@ -97,10 +97,10 @@ SeasonResult PlanSeason(const SeasonRequest& request);
 // One body in one night: Tonight's rise, transit, set and windows, and the
 // hours.
 struct SeasonBody {
-  BodyPlan plan;                     // plan.track points into the season's night
-  std::string name;                  // as asked; "sun" and "moon" when not asked
-  double observable_hours = 0;       // all its windows
-  std::vector<Interval> moonless;    // the parts of its windows with the Moon down
+  BodyPlan plan;                   // plan.track points into the season's night
+  std::string name;                // as asked; "sun" and "moon" when not asked
+  double observable_hours = 0;     // all its windows
+  std::vector<Interval> moonless;  // the parts of its windows with the Moon down
   double moonless_hours = 0;
 };
 
