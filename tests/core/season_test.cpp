@@ -76,6 +76,32 @@ Season Planned(const SeasonRequest& request) {
   return std::move(*result.season);
 }
 
+// The rows of a CSV (RFC 4180: CR LF, quoted cells).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+      cells.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else if (c == '\r' && !quoted && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.push_back(cells);
+      cells.assign(1, std::string());
+      ++i;
+    } else {
+      cells.back() += c;
+    }
+  }
+  EXPECT_EQ(cells, std::vector<std::string>(1)) << "the text ends without CR LF";
+  return rows;
+}
+
 // --- The step of the runs.
 
 // The events of one body's runs over consecutive UTC Dates at one output
@@ -177,14 +203,14 @@ TEST(SeasonStep, EveryStepAboveOneMinuteMovesAnEventByMoreThan30sOfTheMinuteRun)
 }
 
 // The whole measurement: QUORVEL_SEASON_STEP_DAYS=365 core_tests
-// --gtest_filter=SeasonStep.* prints the table of plan/season.h (a minute or
-// so on all processors).
+// --gtest_filter=SeasonStep.* prints the table of plan/season.h (ten
+// seconds on all processors).
 TEST(SeasonStep, TheMeasurementOverAYear) {
   const char* days_text = std::getenv("QUORVEL_SEASON_STEP_DAYS");
   if (!days_text) GTEST_SKIP() << "QUORVEL_SEASON_STEP_DAYS=365 measures every step over a year";
   const std::vector<long long> days = Days(2027, 1, 1, std::max(1, std::atoi(days_text)));
   TempDir folder("season-year");
-  bool only_the_minute = true;
+  bool a_step_of_two_fails = false;
   for (const Place& place : {kSydney, kMunich, kTromso}) {
     std::map<int, StepDifference> worst;
     for (const BodySpec& body : Bodies({"sun", "moon", "jupiter", "Vega", "Sirius"})) {
@@ -201,9 +227,9 @@ TEST(SeasonStep, TheMeasurementOverAYear) {
     for (const auto& [step, d] : worst)
       std::printf("%-7s step %2d min: worst %7.1f s, %zu events beyond 30 s, %zu unpaired\n",
                   place.name.c_str(), step, d.worst, d.beyond, d.missing);
-    only_the_minute = only_the_minute && worst[2].beyond + worst[2].missing > 0;
+    a_step_of_two_fails = a_step_of_two_fails || worst[2].beyond + worst[2].missing > 0;
   }
-  EXPECT_TRUE(only_the_minute) << "a coarser step keeps every event within 30 s at every place";
+  EXPECT_TRUE(a_step_of_two_fails) << "a coarser step keeps every event within 30 s at every place";
 }
 
 // --- The nights.
@@ -245,8 +271,19 @@ void ExpectSameTrack(const BodyTrack& season, const BodyTrack& night) {
 TEST(Season, EveryNightOfAMonthIsTonightsNight) {
   const std::vector<std::string> names = {"Moon", "jupiter", "mars",
                                           "Vega", "Sun",     "M42=05:35:17.3,-05:23:28"};
-  const Season season = Planned(Request(kMunich, 520, 2027, 3, 1, 31, names));
+  TempDir kept("season-kept");
+  SeasonRequest season_request = Request(kMunich, 520, 2027, 3, 1, 31, names);
+  season_request.keep_runs = kept.path().string();
+  const Season season = Planned(season_request);
   ASSERT_EQ(season.nights.size(), 31u);
+  // One run a body and UTC Date (1 March to 1 April), each serving the two
+  // nights it touches, named as the night plan names its runs.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept.path()))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 6u * 32);
+  EXPECT_TRUE(std::filesystem::exists(kept.File("02-jupiter-2027-03-28.txt")));
+  EXPECT_TRUE(std::filesystem::exists(kept.File("01-moon-2027-04-01.txt")));
   const Limits limits{20, Darkness::kNautical, 30};
   const SeasonPlan plan = ApplySeasonLimits(season, limits);
   for (std::size_t i = 0; i < season.nights.size(); ++i) {
@@ -456,6 +493,211 @@ TEST(SeasonReference, TheSunsSetAndRiseThroughAYearAtThreePlaces) {
   EXPECT_GT(none, 50u);  // Tromso's polar night and midnight sun
   EXPECT_EQ(compared + none, 3u * 365 * 2);
   EXPECT_GT(compared, 1900u);
+}
+
+// The Moon's principal phases of 2027 from the illuminated fraction of its
+// phenomena, against PyEphem's by the ecliptic longitudes: the same 49
+// phases in the same order.  The least and greatest illuminated fraction
+// (and one half of it) come within an hour of the conjunction, opposition
+// and quadratures in longitude (half an hour seen), the Moon's latitude
+// making the difference.
+TEST(SeasonReference, TheMoonsPhasesOfAYear) {
+  const std::map<std::string, std::vector<double>> reference = ReadSeasonReference().phases;
+  const Season season = Planned(Request(kMunich, 520, 2027, 1, 1, 365, {}));
+  const std::vector<MoonPhaseAt> phases = MoonPhases(season);
+  std::vector<std::pair<double, std::string>> expected;
+  const std::map<std::string, MoonPhase> names = {{"new", MoonPhase::kNew},
+                                                  {"first", MoonPhase::kFirstQuarter},
+                                                  {"full", MoonPhase::kFull},
+                                                  {"last", MoonPhase::kLastQuarter}};
+  for (const auto& [name, times] : reference)
+    for (double at : times)
+      if (at >= season.begins() && at <= season.ends()) expected.emplace_back(at, name);
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(phases.size(), expected.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < phases.size(); ++i) {
+    SCOPED_TRACE(expected[i].second + " " + LocalIsoText(expected[i].first, "UTC"));
+    EXPECT_EQ(phases[i].phase, names.at(expected[i].second));
+    EXPECT_NEAR(phases[i].at, expected[i].first, 3600.0);
+    worst = std::max(worst, std::fabs(phases[i].at - expected[i].first));
+    const Night& night = season.nights[phases[i].night];
+    EXPECT_GE(phases[i].at, night.begins);
+    EXPECT_LT(phases[i].at, night.ends);
+  }
+  std::printf("the Moon's phases: %zu, largest difference %.1f h\n", phases.size(), worst / 3600);
+  EXPECT_GT(phases.size(), 45u);
+}
+
+// The CSV: the header as given, a row a night and body (the Sun and the Moon
+// first), the night's date, local times with their offsets, empty cells for
+// what a night has not (Tromso's midnight sun: no set, no twilight).
+TEST(Season, TheCsvHasARowANightAndBody) {
+  SeasonRequest request = Request(kTromso, 10, 2027, 6, 18, 5, {"Vega", "Arcturus"});
+  request.bodies[1].name = "Arcturus, alpha Bootis";  // a name from a target list: quoted
+  const Season season = Planned(request);
+  const SeasonPlan plan = ApplySeasonLimits(season, Limits{10, Darkness::kAny, 0});
+  const std::string csv = SeasonCsv(season, plan);
+  EXPECT_NE(csv.find("\r\n2027-06-18,\"Arcturus, alpha Bootis\",,"), std::string::npos);
+  const std::vector<std::vector<std::string>> rows = CsvRows(csv);
+  ASSERT_EQ(rows.size(), 1 + 5u * 4);
+  std::string header;
+  for (const std::string& cell : rows[0]) header += (header.empty() ? "" : ",") + cell;
+  EXPECT_EQ(header, kSeasonCsvHeader);
+  const char* bodies[] = {"sun", "moon", "Vega", "Arcturus, alpha Bootis"};
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string>& row = rows[i];
+    ASSERT_EQ(row.size(), 20u) << i;
+    EXPECT_EQ(row[0], "2027-06-" + std::to_string(18 + (i - 1) / 4));
+    EXPECT_EQ(row[1], bodies[(i - 1) % 4]);
+    for (int c = 2; c <= 9; ++c)
+      EXPECT_EQ(row[static_cast<std::size_t>(c)], "") << c;  // the midnight sun
+    for (int c : {10, 11, 13, 14, 16})
+      if (!row[static_cast<std::size_t>(c)].empty()) {
+        EXPECT_EQ(row[static_cast<std::size_t>(c)].size(), 25u);
+        EXPECT_EQ(row[static_cast<std::size_t>(c)].substr(19), "+02:00");
+      }
+    EXPECT_EQ(row[18], "0.00");  // never dark: the Sun never sets
+    EXPECT_EQ(row[19], "0.00");
+  }
+  // Vega is circumpolar there: no rise, no set, a transit, and up all night.
+  EXPECT_EQ(rows[3][13], "");
+  EXPECT_EQ(rows[3][16], "");
+  EXPECT_FALSE(rows[3][14].empty());
+  EXPECT_NEAR(std::stod(rows[3][17]), 24, 0.02);
+}
+
+// The best nights: the most hours with the Moon down first; what the table
+// shows as a tie goes to the darker night, then to the less illuminated
+// Moon; nights without such hours are no best nights.
+TEST(Season, BestNightsRankByHoursWithTheMoonDownThenTheDarkerNight) {
+  SeasonPlan plan;
+  struct Case {
+    double moonless, dark_moonless, illuminated;
+  };
+  const Case cases[] = {{3.0, 5.0, 40}, {4.001, 6.0, 10}, {0.0, 9.0, 0},  {3.0, 7.0, 60},
+                        {4.0, 6.0, 5},  {3.0, 7.0, 50},   {2.5, 8.0, 20}, {3.004, 7.0, 55}};
+  for (const Case& c : cases) {
+    SeasonNight n;
+    n.rows.resize(3);
+    n.rows[2].moonless_hours = c.moonless;
+    n.dark_moonless_hours = c.dark_moonless;
+    n.plan.head.moon_illuminated_percent = c.illuminated;
+    plan.nights.push_back(n);
+  }
+  std::vector<std::size_t> order;
+  for (const BestNight& b : BestNights(plan, 2, 10)) order.push_back(b.night);
+  // 4.0 h (5% before 10%), then 3.0 h: the 7-hour nights (50%, 55%, 60%),
+  // then the 5-hour one; then 2.5 h; the night without is none.
+  EXPECT_EQ(order, (std::vector<std::size_t>{4, 1, 5, 7, 3, 0, 6}));
+  EXPECT_EQ(BestNights(plan, 2, 3).size(), 3u);
+
+  // A real month: the CSV ranks each body's nights so.
+  const Season season = Planned(Request(kMunich, 520, 2027, 10, 1, 31, {"moon", "Vega", "Capella"}));
+  const SeasonPlan real = ApplySeasonLimits(season, Limits{});
+  EXPECT_EQ(RankedRows(real), (std::vector<std::size_t>{2, 3}));
+  const std::string csv = BestNightsCsv(season, real, 5);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), kBestNightsCsvHeader);
+  std::map<std::string, std::vector<double>> hours;
+  const std::vector<std::vector<std::string>> rows = CsvRows(csv);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::vector<std::string>& cells = rows[r];
+    ASSERT_EQ(cells.size(), 12u) << r;
+    EXPECT_EQ(std::stoul(cells[1]), hours[cells[0]].size() + 1);
+    hours[cells[0]].push_back(std::stod(cells[3]));
+  }
+  for (const char* body : {"Vega", "Capella"}) {
+    SCOPED_TRACE(body);
+    ASSERT_EQ(hours[body].size(), 5u);
+    EXPECT_TRUE(std::is_sorted(hours[body].rbegin(), hours[body].rend()));
+    // The best is the month's most.
+    double most = 0;
+    const std::size_t row = std::string(body) == "Vega" ? 2 : 3;
+    for (const SeasonNight& n : real.nights) most = std::max(most, n.rows[row].moonless_hours);
+    EXPECT_NEAR(hours[body][0], most, 0.005);
+  }
+  EXPECT_EQ(hours.count("moon"), 0u);
+}
+
+// What is up at an instant of a night: the sky by the Sun, the Moon, each
+// body above the horizon and whether it is observable then.
+TEST(Season, WhatIsUpAtAnInstant) {
+  const Season season = Planned(Request(kMunich, 520, 2027, 3, 14, 1, {"jupiter", "Sirius"}));
+  const SeasonPlan plan = ApplySeasonLimits(season, Limits{});
+  const Night& night = season.nights[0];
+  const SeasonNight& n = plan.nights[0];
+  const BodyPlan& jupiter = n.rows[2].plan;
+  ASSERT_TRUE(jupiter.transit);
+  const std::optional<UpAt> late = WhatIsUp(night, n, jupiter.transit->at);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->sky, Sky::kNight);
+  bool seen = false;
+  for (const BodyUp& b : late->bodies)
+    if (b.name == "jupiter") {
+      seen = true;
+      EXPECT_TRUE(b.observable);
+      EXPECT_NEAR(b.elevation, jupiter.transit->elevation, 0.01);
+    } else {
+      EXPECT_NE(b.name, "sun");
+    }
+  EXPECT_TRUE(seen);
+  const std::optional<UpAt> noon = WhatIsUp(night, n, night.begins + 1800);
+  ASSERT_TRUE(noon);
+  EXPECT_EQ(noon->sky, Sky::kDay);
+  EXPECT_EQ(noon->bodies.front().name, "sun");
+  EXPECT_FALSE(noon->bodies.front().observable);
+  // Just after the end of nautical twilight (the dark limit): dark, with
+  // Jupiter up but not yet observable under 30 degrees until it climbs.
+  ASSERT_TRUE(n.plan.head.dusk[1]);
+  const std::optional<UpAt> dusk = WhatIsUp(night, n, n.plan.head.dusk[1]->at + 60);
+  ASSERT_TRUE(dusk);
+  EXPECT_EQ(dusk->sky, Sky::kAstronomical);
+  EXPECT_FALSE(WhatIsUp(night, n, night.ends + 1));
+}
+
+TEST(Season, RefusesWhatCannotBePlanned) {
+  EXPECT_EQ(PlanSeason(Request(kMunich, 0, 2027, 1, 1, 0, {})).error,
+            "a season has 1 to 366 nights, not 0");
+  EXPECT_TRUE(PlanSeason(Request(kMunich, 0, 2027, 1, 1, 367, {})).bad_input);
+  Place nowhere = kMunich;
+  nowhere.zone = "Europe/Munich";
+  SeasonResult r = PlanSeason(Request(nowhere, 0, 2027, 1, 1, 2, {}));
+  EXPECT_TRUE(r.bad_input);
+  EXPECT_EQ(r.error, "no time zone named \"Europe/Munich\"");
+  EXPECT_TRUE(PlanSeason(Request(kMunich, 0, 2027, 2, 29, 2, {})).bad_input);
+  // Past the ephemeris' years on the way (its analytic part ends in the
+  // spring of 3003): the season is refused, nothing half made.
+  r = PlanSeason(Request(kMunich, 0, 3003, 4, 1, 90, {"mars"}));
+  EXPECT_FALSE(r.season);
+  EXPECT_TRUE(r.bad_input) << r.error;
+  EXPECT_EQ(NightsOfYear(2028), 366);
+  EXPECT_EQ(NightsOfYear(2100), 365);
+}
+
+// Jobs on worker processes: each job's bytes in order, whichever worker made
+// them; a worker that dies loses its jobs from there on, named, and the
+// others' stand.
+TEST(Season, JobsOnWorkerProcessesAndAWorkerThatDies) {
+  auto job = [](std::size_t i) { return std::string(i * 1000, static_cast<char>('a' + i % 26)); };
+  std::vector<WorkerResult> results = InWorkers(40, 4, job);
+  ASSERT_EQ(results.size(), 40u);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    EXPECT_TRUE(results[i].done) << i << ": " << results[i].error;
+    EXPECT_EQ(results[i].bytes, job(i));
+  }
+  results = InWorkers(12, 3, [&](std::size_t i) {
+    if (i == 4) raise(SIGKILL);
+    return job(i);
+  });
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool lost = i % 3 == 1 && i >= 4;  // worker 1 made 1, then died at 4
+    EXPECT_EQ(results[i].done, !lost);
+    EXPECT_EQ(results[i].error, lost ? "the worker process ended by signal 9" : "");
+    if (!lost) {
+      EXPECT_EQ(results[i].bytes, job(i));
+    }
+  }
 }
 
 }  // namespace
