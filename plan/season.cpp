@@ -336,6 +336,14 @@ std::string_view SkyName(Sky sky) {
   return "day";
 }
 
+Sky SkyOf(double sun, double semi_diameter) {
+  if (sun + semi_diameter > -track::kHorizonRefraction) return Sky::kDay;
+  if (sun > -6) return Sky::kCivil;
+  if (sun > -12) return Sky::kNautical;
+  if (sun > -18) return Sky::kAstronomical;
+  return Sky::kNight;
+}
+
 std::optional<UpAt> WhatIsUp(const Night& night, const SeasonNight& plan, Instant at) {
   if (at < night.begins || at > night.ends || night.samples < 2) return std::nullopt;
   const double index =
@@ -348,13 +356,7 @@ std::optional<UpAt> WhatIsUp(const Night& night, const SeasonNight& plan, Instan
   UpAt up;
   up.at = at;
   // The Sun's centre; day while its upper limb is above the horizon of the events.
-  const double sun = value(night.sun.true_elevation);
-  const double sun_limb = sun + value(night.sun.semi_diameter);
-  up.sky = sun_limb > -track::kHorizonRefraction ? Sky::kDay
-           : sun > -6                            ? Sky::kCivil
-           : sun > -12                           ? Sky::kNautical
-           : sun > -18                           ? Sky::kAstronomical
-                                                 : Sky::kNight;
+  up.sky = SkyOf(value(night.sun.true_elevation), value(night.sun.semi_diameter));
   up.moon_up =
       value(night.moon.true_elevation) + value(night.moon.semi_diameter) > -track::kHorizonRefraction;
   if (!night.moon.illuminated.empty()) {

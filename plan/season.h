@@ -183,6 +183,9 @@ std::string BestNightsIcs(const Season& season, const SeasonPlan& plan, std::siz
 // Moon, and every body asked above the horizon, observable or not.
 enum class Sky { kDay, kCivil, kNautical, kAstronomical, kNight };
 std::string_view SkyName(Sky sky);  // "day", "civil twilight", ..., "night"
+// Day while the Sun's upper limb is above the horizon of the events, then by
+// its centre: above -6, -12, -18 degrees, below.
+Sky SkyOf(double sun_true_elevation, double sun_semi_diameter);
 struct BodyUp {
   std::string name;
   double elevation = 0;  // degrees, refracted

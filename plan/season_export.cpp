@@ -32,7 +32,16 @@ std::string ShiftText(int seconds) {
   return text;
 }
 
-bool AnyClockChange(const Season& season) { return !season.clock_changes.empty(); }
+// "  the clock: 03:00 +1 h" at the end of the line of a night in which the
+// clock changes (its times are each by the offset then in force).
+std::string ClockNote(const Season& season, std::size_t night) {
+  std::string note;
+  for (const ClockChange& c : season.clock_changes)
+    if (c.night == night)
+      note += "  the clock: " + LocalClockText(c.at, season.request.place.zone, false) + " " +
+              ShiftText(c.offset_after - c.offset_before);
+  return note;
+}
 
 }  // namespace
 
@@ -119,22 +128,24 @@ std::vector<std::string> SeasonHeadLines(const Season& season, const SeasonPlan&
 
 std::string SeasonText(const Season& season, const SeasonPlan& plan) {
   const std::string& zone = season.request.place.zone;
-  const bool offsets = AnyClockChange(season);
-  const int clock = offsets ? 11 : 5;
+  const int clock = 5;
   std::string text;
   for (const std::string& line : SeasonHeadLines(season, plan)) text += line + "\n";
   for (const std::string& note : season.notes) text += "Note: " + note + "\n";
-  // Times show their offset in a night in which the clock changes, as the
-  // night plan shows them.
-  auto time = [&](const Night& night, const std::optional<NightEvent>& e) {
-    return e ? LocalClockText(e->at, zone, OffsetChangesInside(night)) : std::string("-");
+  // Local clock times, each by the offset then in force; the night in which
+  // the clock changes says so at the end of its line.
+  auto time = [&](const Night&, const std::optional<NightEvent>& e) {
+    return e ? LocalClockText(e->at, zone, false) : std::string("-");
   };
   char line[512];
-  text += "\nThe Sun (upper limb), the twilights' end and begin, the Moon (upper limb), darkness\n";
+  text +=
+      "\nThe Sun sets; the twilights end: civil, nautical, astronomical; begin: astronomical, nautical, "
+      "civil; the Sun rises; the Moon rises and sets (upper limbs); the Moon's illuminated part; the "
+      "hours of darkness, and of darkness with the Moon down\n";
   std::snprintf(line, sizeof line,
                 "%-10s  %-*s %-*s %-*s %-*s  %-*s %-*s %-*s %-*s  %-*s %-*s %6s  %5s %8s\n", "night",
                 clock, "sets", clock, "civil", clock, "naut", clock, "astro", clock, "astro", clock,
-                "naut", clock, "civil", clock, "rises", clock, "moon+", clock, "moon-", "illum", "dark",
+                "naut", clock, "civil", clock, "rises", clock, "mrise", clock, "mset", "illum", "dark",
                 "moonless");
   text += line;
   for (std::size_t i = 0; i < plan.nights.size(); ++i) {
@@ -142,14 +153,15 @@ std::string SeasonText(const Season& season, const SeasonPlan& plan) {
     const SeasonNight& n = plan.nights[i];
     const NightHead& h = n.plan.head;
     std::snprintf(line, sizeof line,
-                  "%-10s  %-*s %-*s %-*s %-*s  %-*s %-*s %-*s %-*s  %-*s %-*s %5s%%  %5s %8s\n",
+                  "%-10s  %-*s %-*s %-*s %-*s  %-*s %-*s %-*s %-*s  %-*s %-*s %5s%%  %5s %8s%s\n",
                   NightDate(night).c_str(), clock, time(night, h.sunset).c_str(), clock,
                   time(night, h.dusk[0]).c_str(), clock, time(night, h.dusk[1]).c_str(), clock,
                   time(night, h.dusk[2]).c_str(), clock, time(night, h.dawn[2]).c_str(), clock,
                   time(night, h.dawn[1]).c_str(), clock, time(night, h.dawn[0]).c_str(), clock,
                   time(night, h.sunrise).c_str(), clock, time(night, h.moonrise).c_str(), clock,
                   time(night, h.moonset).c_str(), FixedText(h.moon_illuminated_percent, 0).c_str(),
-                  FixedText(n.dark_hours, 2).c_str(), FixedText(n.dark_moonless_hours, 2).c_str());
+                  FixedText(n.dark_hours, 2).c_str(), FixedText(n.dark_moonless_hours, 2).c_str(),
+                  ClockNote(season, i).c_str());
     text += line;
   }
   if (plan.nights.empty()) return text;
@@ -158,18 +170,20 @@ std::string SeasonText(const Season& season, const SeasonPlan& plan) {
     if (r < 2 && std::none_of(season.request.bodies.begin(), season.request.bodies.end(),
                               [&](const BodySpec& b) { return r == 0 ? b.is_sun() : b.is_moon(); }))
       continue;
-    text += "\n" + plan.nights.front().rows[r].name + "\n";
+    text += "\n" + plan.nights.front().rows[r].name +
+            ": rise, transit and its altitude, set; the hours observable, and of those with the Moon down\n";
     std::snprintf(line, sizeof line, "%-10s  %-*s %-*s %6s %-*s  %5s %8s\n", "night", clock, "rise",
                   clock, "trans", "alt", clock, "set", "hours", "moonless");
     text += line;
     for (std::size_t i = 0; i < plan.nights.size(); ++i) {
       const Night& night = season.nights[i];
       const SeasonBody& b = plan.nights[i].rows[r];
-      std::snprintf(line, sizeof line, "%-10s  %-*s %-*s %6s %-*s  %5s %8s\n", NightDate(night).c_str(),
-                    clock, time(night, b.plan.rise).c_str(), clock, time(night, b.plan.transit).c_str(),
+      std::snprintf(line, sizeof line, "%-10s  %-*s %-*s %6s %-*s  %5s %8s%s\n",
+                    NightDate(night).c_str(), clock, time(night, b.plan.rise).c_str(), clock,
+                    time(night, b.plan.transit).c_str(),
                     b.plan.transit ? FixedText(b.plan.transit->elevation, 1).c_str() : "-", clock,
                     time(night, b.plan.set).c_str(), FixedText(b.observable_hours, 2).c_str(),
-                    FixedText(b.moonless_hours, 2).c_str());
+                    FixedText(b.moonless_hours, 2).c_str(), ClockNote(season, i).c_str());
       text += line;
     }
   }
@@ -178,8 +192,7 @@ std::string SeasonText(const Season& season, const SeasonPlan& plan) {
 
 std::string BestNightsText(const Season& season, const SeasonPlan& plan, std::size_t count) {
   const std::string& zone = season.request.place.zone;
-  const bool offsets = AnyClockChange(season);
-  const int clock = offsets ? 11 : 5;
+  const int clock = 5;
   std::string text;
   char line[512];
   const std::vector<std::size_t> rows = RankedRows(plan);
