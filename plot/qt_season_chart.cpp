@@ -326,11 +326,18 @@ void DrawSeasonChart(QPainter& painter, const Season& season, const SeasonPlan& 
               phase.phase);
   }
 
-  // The clock's changes: the step in the curves, written beside it.
+  // The clock's changes: the step in the curves, written beside it; the
+  // hour a clock skips hatched in its night.
   for (const plan::ClockChange& change : season.clock_changes) {
     if (change.night >= nights) continue;
     const double y = layout.RowTop(change.night) + row / 2;
     const double x = layout.X(ClockHours(season.nights[change.night], change.at - 1));
+    if (change.offset_after > change.offset_before) {
+      const double skipped = layout.X(ClockHours(season.nights[change.night], change.at));
+      const QRectF gap(x, layout.RowTop(change.night), skipped - x, row);
+      painter.fillRect(gap, Qt::white);
+      painter.fillRect(gap, QBrush(QColor(0x90, 0x90, 0x90), Qt::BDiagPattern));
+    }
     painter.setPen(QPen(QColor(0xc0, 0x30, 0x30), std::max(0.6, m.type / 8)));
     painter.drawLine(QPointF(x, y), QPointF(p.right() + m.type * 0.6, y));
     const std::string text = plan::LocalClockText(change.at, zone, false) + " " +
