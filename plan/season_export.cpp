@@ -170,8 +170,9 @@ std::string SeasonText(const Season& season, const SeasonPlan& plan) {
     if (r < 2 && std::none_of(season.request.bodies.begin(), season.request.bodies.end(),
                               [&](const BodySpec& b) { return r == 0 ? b.is_sun() : b.is_moon(); }))
       continue;
-    text += "\n" + plan.nights.front().rows[r].name +
-            ": rise, transit and its altitude, set; the hours observable, and of those with the Moon down\n";
+    text +=
+        "\n" + plan.nights.front().rows[r].name +
+        ": rise, transit and its altitude, set; the hours observable, and of those with the Moon down\n";
     std::snprintf(line, sizeof line, "%-10s  %-*s %-*s %6s %-*s  %5s %8s\n", "night", clock, "rise",
                   clock, "trans", "alt", clock, "set", "hours", "moonless");
     text += line;
