@@ -769,8 +769,10 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
 }
 
 QImage RenderChart(const OutputFile& file, CoordinateOption frame, QSize size,
-                   std::optional<TargetKind> body) {
-  QImage image(size, QImage::Format_RGB32);
+                   std::optional<TargetKind> body, qreal device_pixel_ratio) {
+  const qreal ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1;
+  QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter painter(&image);
   DrawChart(painter, file, LayoutChart(file, frame, size, body));

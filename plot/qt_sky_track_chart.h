@@ -75,8 +75,12 @@ ChartLayout LayoutChart(const track::OutputFile& file, CoordinateOption frame, Q
 // Draws the whole picture into `painter` (any paint device of layout.size).
 void DrawChart(QPainter& painter, const track::OutputFile& file, const ChartLayout& layout);
 
+// The picture as an image of `size` pixels, or for a screen of device pixel
+// ratio `device_pixel_ratio` (2 at scale 2): an image of size times the ratio
+// device pixels that says so (QImage::devicePixelRatio), drawn with the
+// layout of `size`, sharp where a picture of `size` would be stretched.
 QImage RenderChart(const track::OutputFile& file, CoordinateOption frame, QSize size = kDefaultChartSize,
-                   std::optional<TargetKind> body = std::nullopt);
+                   std::optional<TargetKind> body = std::nullopt, qreal device_pixel_ratio = 1);
 
 // Writes the picture as PNG, SVG or vector PDF, chosen by the name's ending
 // (".png", ".svg", ".pdf", any case).  False with a reason when the name has
