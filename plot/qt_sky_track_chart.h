@@ -9,8 +9,9 @@
 // left.  The track is drawn above the horizon only, with a mark and the local
 // time at every full hour.  The elevation chart shades the ground below the
 // horizon, draws a line at each local midnight with the date, and marks every
-// event of track/events.h: each rise and set with its time (the time left out
-// where it finds no room), the upper limb's, each transit and twilight.
+// event of track/events.h: each rise, set and transit with its time (the time
+// left out where it finds no room), the upper limb's rise and set, each
+// twilight.
 #pragma once
 
 #include <QColor>
