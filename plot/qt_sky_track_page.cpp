@@ -73,10 +73,14 @@ Table TableOf(const EventTable& events) {
   return table;
 }
 
-// How the printable area is shared, in points.
+// The picture's height on a printable area of `area` points.
+double ChartHeight(QSizeF area) {
+  return std::floor(std::min(area.height() * kChartShare, area.width() / kChartAspect));
+}
+
+// How the rest of the printable area is shared, in points.
 struct Plan {
-  QRectF chart;          // the picture, on the first page
-  double notes_top = 0;  // the notes under it
+  double notes_top = 0;  // the notes under the picture
   double table_top = 0;  // the table's heading on the first page
   double foot_top = 0;   // the foot line of every page
   int blocks = 1;        // blocks of the table side by side
@@ -85,13 +89,10 @@ struct Plan {
   int pages = 1;
 };
 
-Plan PlanOf(QSizeF area, const Table& table, int notes) {
+Plan PlanOf(QSizeF area, double chart_height, const Table& table, int notes) {
   Plan plan;
   const double note_height = std::ceil(QFontMetricsF(PageFont(kNoteFont)).height() * 1.2);
   plan.foot_top = area.height() - note_height;
-  const double chart_height =
-      std::floor(std::min(area.height() * kChartShare, area.width() / kChartAspect));
-  plan.chart = QRectF(0, 0, area.width(), chart_height);
   plan.notes_top = chart_height + kGap * 0.5;
   plan.table_top = plan.notes_top + notes * note_height + kGap * 0.5;
   const double bottom = plan.foot_top - kGap * 0.5;
@@ -192,23 +193,28 @@ bool PaintChartPages(QPagedPaintDevice& device, const track::OutputFile& file, C
   }
   // Points from here on: the device's pixels are 1/resolution inch.
   painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-  const QSizeF area = device.pageLayout().paintRect(QPageLayout::Point).size();
+  const QSizeF paper = device.pageLayout().paintRect(QPageLayout::Point).size();
 
   const EventTable events = track::FindEvents(file, frame, body);
   std::vector<QString> notes;
   for (const std::string& note : track::EventNotes(events))
     notes.push_back(QString::fromStdString(note));
   const Table table = TableOf(events);
-  const Plan plan = PlanOf(area, table, int(notes.size()));
 
-  // The picture laid out at the size it has on paper: its fonts and lines
-  // are then as large in points as they are in pixels on the screen.
-  const QSize chart_size = plan.chart.size().toSize();
+  // The picture across the top, laid out at the size it has on paper: its
+  // fonts and lines are then as large in points as they are in pixels on
+  // the screen.
+  const QSize chart_size(int(paper.width()), int(ChartHeight(paper)));
+  const ChartLayout layout = LayoutChart(file, frame, chart_size, body);
   painter.save();
-  painter.translate(plan.chart.topLeft());
   painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(chart_size)));
-  DrawChart(painter, file, LayoutChart(file, frame, chart_size, body));
+  DrawChart(painter, file, layout);
   painter.restore();
+  // The rest lines up with the picture's title.
+  const double inset = layout.title.left();
+  painter.translate(inset, 0);
+  const QSizeF area(paper.width() - 2 * inset, paper.height());
+  const Plan plan = PlanOf(area, chart_size.height(), table, int(notes.size()));
 
   painter.setFont(PageFont(kNoteFont));
   painter.setPen(kFaint);
