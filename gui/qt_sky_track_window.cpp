@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -138,6 +139,7 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   events_->horizontalHeader()->setStretchLastSection(false);
   // Tab leaves the table; the arrows move inside it.
   events_->setTabKeyNavigation(false);
+  events_->setWordWrap(false);
   events_->setMinimumHeight(60);
   auto* copy =
       new QShortcut(QKeySequence::Copy, events_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -297,9 +299,20 @@ void QtSkyTrackWindow::FillEvents() {
     }
   };
   if (!table.zenithal) {
-    // The one note across the whole row: no column grows to its width.
-    row_of({QString::fromStdString(track::EventNotes(table).front())});
+    // The one note across the whole row, on one line: the columns keep
+    // their headings' widths, the last one widened to make room for it.
+    events_->resizeColumnsToContents();
+    const QString note = QString::fromStdString(track::EventNotes(table).front());
+    row_of({note});
     events_->setSpan(0, 0, 1, events_->columnCount());
+    QHeaderView* header = events_->horizontalHeader();
+    // The text and the item's margins (the style's focus frame and a pixel
+    // each side).
+    const int margin = events_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, events_) + 1;
+    const int needed = events_->fontMetrics().horizontalAdvance(note) + 2 * margin + 1;
+    const int last = events_->columnCount() - 1;
+    if (header->length() < needed)
+      header->resizeSection(last, header->sectionSize(last) + needed - header->length());
   } else {
     for (const track::Event& event : table.events) {
       const track::EventCells c = track::CellsOf(event);
@@ -307,8 +320,8 @@ void QtSkyTrackWindow::FillEvents() {
               QString::fromStdString(c.event), QString::fromStdString(c.azimuth),
               QString::fromStdString(c.elevation)});
     }
+    events_->resizeColumnsToContents();
   }
-  events_->resizeColumnsToContents();
   events_->setToolTip(QString::fromStdString([&] {
     std::string notes;
     for (const std::string& note : track::EventNotes(table)) notes += (notes.empty() ? "" : "\n") + note;
