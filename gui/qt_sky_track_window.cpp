@@ -116,7 +116,9 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   open_->setObjectName("OpenFile");
   save_ = new QPushButton("Save...", this);
   save_->setObjectName("SavePicture");
-  save_->setToolTip("Save the picture as PNG, SVG or PDF, or the file's lines as CSV");
+  save_->setToolTip(
+      "Save the picture as PNG or SVG, the printed page (the picture and the events) as PDF, or the "
+      "file's lines as CSV");
   save_->setEnabled(false);
   print_ = new QPushButton("Print...", this);
   print_->setObjectName("PrintPicture");
@@ -162,6 +164,10 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
   split->setChildrenCollapsible(false);
+  split->setAccessibleName("Chart and events");
+  // The handle that moves the border between them (handle 0 is never shown).
+  split->handle(1)->setAccessibleName("Border between the chart and the events");
+  ReportAs(split->handle(1), QAccessible::Separator);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
   layout->addWidget(split, 1);
