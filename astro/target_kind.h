@@ -8,7 +8,16 @@ namespace qv {
 
 enum class TargetKind { kMoon, kSun, kPlanet, kFixedStar };
 
-// "Moon", "Sun", "Planet", "Fixed Star": the captions of the kind's radio buttons.
-const char* TargetKindName(TargetKind kind);
+// "Moon", "Sun", "Planet", "Fixed Star": the captions of the kind's radio
+// buttons, written once for every layer that names a kind.
+constexpr const char* TargetKindName(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::kMoon: return "Moon";
+    case TargetKind::kSun: return "Sun";
+    case TargetKind::kPlanet: return "Planet";
+    case TargetKind::kFixedStar: return "Fixed Star";
+  }
+  return "";
+}
 
 }  // namespace qv

@@ -1,19 +1,13 @@
 #include "batch/action_parser.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <istream>
-#include <iterator>
 #include <optional>
 
 #include "almanac/star_catalogue.h"
 #include "batch/place_actions.h"
 #include "form/control_table.h"
 #include "form/typing_rule.h"
+#include "runtime/user_file_read.h"
+#include "runtime/utf8.h"
 #include "runtime/words.h"
 
 namespace qv {
@@ -28,87 +22,26 @@ DialogKind DialogOf(std::string_view control) {
   return DialogKind::kNone;
 }
 
-// A trimmed value; an enclosing pair of double quotes is removed, keeping
-// whatever blanks stand inside.
-std::string Unquote(std::string_view s) {
-  s = Trim(s);
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-  return std::string(s);
-}
-
-// Length of the UTF-8 sequence starting at s[i], 0 when the bytes there are not
-// a well-formed sequence (stray continuation byte, overlong form, surrogate,
-// beyond U+10FFFF, cut short).
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char c = static_cast<unsigned char>(s[i + k]);
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
-std::string PrintableText(std::string_view text, std::size_t limit) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (characters == limit) return out + "...";
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = Utf8SequenceAt(text, i);
-    if (length == 0 || c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-      i += 1;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-    ++characters;
-  }
-  return out;
+std::string ActionValue(std::string_view text) {
+  const bool quote = !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) ||
+                                       (text.size() >= 2 && text.front() == '"' && text.back() == '"'));
+  return quote ? "\"" + std::string(text) + "\"" : std::string(text);
+}
+
+std::string ValueOfAction(std::string_view written) {
+  written = Trim(written);
+  if (written.size() >= 2 && written.front() == '"' && written.back() == '"')
+    written = written.substr(1, written.size() - 2);
+  return std::string(written);
 }
 
 namespace {
 
 // A piece of the action file quoted in a message: escaped, and cut after 40
 // characters so that a long or binary line does not flood the terminal.
-std::string Quoted(std::string_view text) { return "\"" + PrintableText(text, 40) + "\""; }
-
-// Why a user could not type `text` into the box `control`; empty when they could.
-std::string WhyNotTypeable(const ControlEntry& control, std::string_view text) {
-  switch (TypingRefusal(control, text)) {
-    case TypingProblem::kNone: return {};
-    case TypingProblem::kControlCharacter:
-      return "a user cannot type control characters into " + std::string(control.name);
-    case TypingProblem::kNotADigit:
-      return std::string(control.name) + " takes digits only; " + Quoted(text) + " cannot be typed";
-    case TypingProblem::kTooLong:
-      return std::string(control.name) + " takes at most " + std::to_string(control.typing_limit) +
-             " characters; " + Quoted(text) + " has " + std::to_string(CharacterCount(text));
-  }
-  return {};
-}
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 // "fill ..." (the words after "fill"); an empty string on success.
 std::string ParseFill(std::string_view rest, Action& action) {
@@ -121,13 +54,13 @@ std::string ParseFill(std::string_view rest, Action& action) {
     return {};
   }
   if (words[0] != "star") {
-    if (words.size() > 1) return "cannot read \"fill " + std::string(Trim(rest)) + "\"" + kForms;
+    if (words.size() > 1) return "cannot read " + Quoted("fill " + std::string(Trim(rest))) + kForms;
     if (almanac::SameName(words[0], "moon") || almanac::SameName(words[0], "sun"))
       return "the Moon and the Sun take \"fill\" alone (the target kind tells which)";
     const std::optional<almanac::Body> planet = almanac::PlanetByName(words[0]);
     if (!planet)
-      return "no planet \"" + std::string(words[0]) +
-             "\" (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
+      return "no planet " + Quoted(words[0]) +
+             " (planets: mercury venus mars jupiter saturn uranus neptune pluto)";
     action.fill.kind = FillBody::Kind::kPlanet;
     action.fill.planet = *planet;
     return {};
@@ -137,7 +70,7 @@ std::string ParseFill(std::string_view rest, Action& action) {
   if (words[1].find(':') == std::string_view::npos) {
     const std::string name(Trim(Trim(rest).substr(4)));
     const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(name);
-    if (!entry) return "no star \"" + name + "\" in the catalogue";
+    if (!entry) return "no star " + Quoted(name) + " in the catalogue";
     action.fill.kind = FillBody::Kind::kNamedStar;
     action.fill.star_name = entry->name;
     return {};
@@ -177,7 +110,7 @@ std::string ParseLine(std::string_view line, Action& action) {
     if (!answer.empty()) {
       if (DialogOf(action.control) == DialogKind::kNone)
         return action.control + " opens no dialog: " + Quoted(answer) + " answers nothing";
-      action.value = Unquote(answer);
+      action.value = ValueOfAction(answer);
       action.has_answer = true;
     }
     return {};
@@ -191,13 +124,13 @@ std::string ParseLine(std::string_view line, Action& action) {
   for (char c : name)
     if (IsBlank(c)) return "cannot read " + Quoted(line) + ": expected \"NAME = value\"";
   action.control = std::string(name);
-  action.value = Unquote(line.substr(equals + 1));
+  action.value = ValueOfAction(line.substr(equals + 1));
   const ControlEntry* control = FindControlEntry(action.control);
   if (!control) return "unknown control " + PrintableText(action.control, 40);
   switch (control->kind) {
     case ControlKind::kTextBox: {
       action.kind = ActionKind::kType;
-      return WhyNotTypeable(*control, action.value);
+      return TypingRefusalText(*control, action.value);
     }
     case ControlKind::kDropDownList: {
       action.kind = ActionKind::kChoose;
@@ -216,30 +149,13 @@ std::string ParseLine(std::string_view line, Action& action) {
 }  // namespace
 
 std::string Located(std::string_view file_name, int line, std::string_view message) {
-  return PrintableText(file_name) + ":" + std::to_string(line) + ": " + PrintableText(message);
+  return FileNameInMessage(file_name) + ":" + std::to_string(line) + ": " + PrintableText(message);
 }
 
-namespace {
-
-// The action file's bytes as read: refused when they cannot be text (a NUL
-// byte), else parsed.
-ActionFile ActionsFromBytes(std::string_view text, std::string_view file_name) {
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    ActionFile file;
-    file.errors.push_back(PrintableText(file_name) + ": not a text file (a NUL byte at byte " +
-                          std::to_string(nul + 1) + ")");
-    return file;
-  }
-  return ParseActions(text, file_name);
+void ActionFile::AddError(std::string error) {
+  if (errors.size() < kKeptErrors) errors.push_back(std::move(error));
+  ++error_count;
 }
-
-ActionFile CannotRead(std::string_view file_name, int error) {
-  ActionFile file;
-  file.errors.push_back(PrintableText(file_name) + ": cannot read: " + std::strerror(error));
-  return file;
-}
-
-}  // namespace
 
 ActionFile ParseActions(std::string_view text, std::string_view file_name) {
   ActionFile file;
@@ -258,51 +174,40 @@ ActionFile ParseActions(std::string_view text, std::string_view file_name) {
     const std::string why = ParseLine(line, action);
     if (why.empty())
       file.actions.push_back(std::move(action));
+    else if (file.errors.size() < ActionFile::kKeptErrors)
+      file.AddError(Located(file_name, number, why));
     else
-      file.errors.push_back(Located(file_name, number, why));
+      ++file.error_count;  // counted, not written out
   }
   return file;
 }
 
+namespace {
+
+// The bytes of an action file as read, parsed; or the one reason they were
+// not read.
+ActionFile ParsedOrRefused(bool read, const std::string& bytes, const UserFileError& error,
+                           std::string_view file_name) {
+  if (read) return ParseActions(bytes, file_name);
+  ActionFile file;
+  file.AddError(UserFileMessage(file_name, error));
+  return file;
+}
+
+}  // namespace
+
 ActionFile ReadActionFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return CannotRead(path, errno);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return CannotRead(path, error);
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return CannotRead(path, error);
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return ActionsFromBytes(text, path);
+  std::string bytes;
+  UserFileError error;
+  const bool read = ReadUserFile(path, UserFileKind::kActions, bytes, error);
+  return ParsedOrRefused(read, bytes, error, path);
 }
 
 ActionFile ReadActionStream(std::istream& in, std::string_view file_name) {
-  std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    in.setstate(std::ios::badbit);
-  }
-  if (in.bad()) {
-    ActionFile file;
-    file.errors.push_back(PrintableText(file_name) + ": cannot read");
-    return file;
-  }
-  return ActionsFromBytes(text, file_name);
+  std::string bytes;
+  UserFileError error;
+  const bool read = ReadUserStream(in, UserFileKind::kActions, bytes, error);
+  return ParsedOrRefused(read, bytes, error, file_name);
 }
 
 }  // namespace qv

@@ -27,8 +27,13 @@
 //   # comment               comments and blank lines are skipped.
 //
 // Blanks around names, "=" and values are dropped; a value (or answer) enclosed
-// in double quotes keeps its blanks: EDIT23 = " -35".  A "#" starts a comment
-// only at the start of a line.
+// in double quotes keeps its blanks: EDIT23 = " -35" (one rule for every
+// value, ValueOfAction; the form writer quotes by it, ActionValue).  A "#"
+// starts a comment only at the start of a line.
+//
+// The file is UTF-8 text: a NUL byte or a byte sequence that is not UTF-8
+// stops the read at its line (runtime/user_file_read.h, which also bounds
+// its size and refuses what is no regular file).
 //
 // A line that cannot be read (unknown control, a click on a text box, list or
 // label, "=" on anything but a text box or list, an unknown list item, text a
@@ -44,6 +49,7 @@
 #include <vector>
 
 #include "procedures/almanac_fill.h"
+#include "runtime/utf8.h"
 
 namespace qv {
 
@@ -70,29 +76,40 @@ struct Action {
 
 struct ActionFile {
   std::vector<Action> actions;
-  // "FILE:LINE: what is wrong", one per bad line; nothing may run unless empty.
+  // "FILE:LINE: what is wrong" of the first kKeptErrors bad lines; nothing
+  // may run unless it is empty.
   std::vector<std::string> errors;
+  std::size_t error_count = 0;  // every bad line, also those not kept
+  static constexpr std::size_t kKeptErrors = 20;
+
+  void AddError(std::string error);
 };
 
 // Reads the actions from `text`; `file_name` only names the file in errors.
-// Line ends may be LF or CR LF.
+// Line ends may be LF or CR LF.  A UTF-8 byte-order mark before the first
+// line is skipped.
 ActionFile ParseActions(std::string_view text, std::string_view file_name);
 
-// Reads and parses the file at `path`.  A file that cannot be read (missing,
-// a folder, no permission) or is not text (it holds a NUL byte) is one error.
-// A UTF-8 byte-order mark before the first line is skipped.
+// Reads and parses the file at `path` (ReadUserFile).  A file that is
+// refused or cannot be read is one error: "FILE: is a folder", "FILE:3: not
+// a text file (a NUL byte at column 7)".
 ActionFile ReadActionFile(const std::string& path);
 
 // The same for the actions of a stream (standard input), named `file_name`.
 ActionFile ReadActionStream(std::istream& in, std::string_view file_name);
 
-// `text` as it may appear in a message: control characters and bytes that are
-// not well-formed UTF-8 written as \xHH; after `limit` characters the rest is
-// left off and "..." stands for it.
-std::string PrintableText(std::string_view text, std::size_t limit = std::string_view::npos);
+// `text` written as an action line's value that reads back as `text`:
+// enclosed in double quotes where it has a blank at either end or is itself
+// enclosed in them.
+std::string ActionValue(std::string_view text);
 
-// "FILE:LINE: message", both made printable: how a bad line or a refused
-// action is named on standard error.
+// A value as written after "=" (or a dialog answer): without the blanks
+// around it and, when enclosed in double quotes, without them, keeping what
+// stands inside.
+std::string ValueOfAction(std::string_view written);
+
+// "FILE:LINE: message", both made printable (FileNameInMessage,
+// PrintableText): how a bad line, a refused action or a note is named.
 std::string Located(std::string_view file_name, int line, std::string_view message);
 
 }  // namespace qv

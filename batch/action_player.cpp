@@ -6,13 +6,13 @@
 #include <ostream>
 #include <system_error>
 
+#include "batch/form_file.h"
 #include "batch/place_actions.h"
 #include "form/control_table.h"
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "form/platform.h"
 #include "procedures/almanac_fill.h"
-#include "procedures/form_file.h"
 #include "procedures/run_record.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
@@ -85,11 +85,15 @@ class BatchPlatform : public Platform {
 
   std::vector<std::string> FontFamilies() override { return {}; }
 
-  bool StoreErrorRecord(const ErrorRecord& record) override { return WriteErrorRecord(record); }
+  bool StoreErrorRecord(const ErrorRecord& record) override {
+    record_written_ = WriteErrorRecord(record);
+    return record_written_;
+  }
 
   void EndProgram() override { ended_ = true; }
 
   bool alerted() const { return alerted_; }
+  bool record_written() const { return record_written_; }
   bool ended() const { return ended_; }
   // A dialog answer no user could have given; taken once.
   std::optional<std::string> TakeRefusal() {
@@ -112,24 +116,9 @@ class BatchPlatform : public Platform {
   std::optional<std::string> answer_;
   std::optional<std::string> refusal_;
   bool alerted_ = false;
+  bool record_written_ = false;
   bool ended_ = false;
 };
-
-// The radio buttons of `name`'s group: the run in Order from the control that
-// starts the group up to the next one that starts a group.
-std::vector<const ControlEntry*> RadioGroupOf(std::string_view name) {
-  const std::vector<const ControlEntry*> order = MainFormControlsInOrder();
-  std::size_t at = 0;
-  while (at < order.size() && name != order[at]->name) ++at;
-  std::size_t first = at;
-  while (first > 0 && !order[first]->starts_group()) --first;
-  std::vector<const ControlEntry*> group;
-  for (std::size_t i = first; i < order.size(); ++i) {
-    if (i > first && order[i]->starts_group()) break;
-    if (order[i]->kind == ControlKind::kRadioButton) group.push_back(order[i]);
-  }
-  return group;
-}
 
 // Backslash, tab, CR and LF escaped, so that a control is one dump line.
 std::string Escaped(std::string_view text) {
@@ -157,33 +146,86 @@ void Dump(const MemoryForm& form, std::ostream& out) {
   }
 }
 
-// Plays one action on the form, as the user would: queues its event.  Returns
-// why a user could not do it (a disabled control), else nothing.
-std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQueue& queue,
-                                 BatchPlatform& platform, std::string& note,
-                                 std::optional<FillRecord>& fill) {
-  if (action.kind == ActionKind::kPlace || action.kind == ActionKind::kZone)
-    return ApplyPlaceAction(action, form, note);
-  if (action.kind == ActionKind::kFill) {
-    FillBody body = action.fill;
-    if (action.fill_by_kind) {
-      const TargetKind kind = TargetKindOf(form);
-      if (kind == TargetKind::kPlanet)
-        return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
-      if (kind == TargetKind::kFixedStar)
-        return std::string(
-            "the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
-      body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
+// quorvel-batch's stage: the in-memory form, its queue and dispatcher, and
+// the platform that answers the dialogs from the action.
+class BatchStage : public ActionStage {
+ public:
+  BatchStage(MemoryForm& form, EventQueue& queue, Dispatcher& dispatcher, BatchPlatform& platform)
+      : form_(form), queue_(queue), dispatcher_(dispatcher), platform_(platform) {}
+
+  Form& form() override { return form_; }
+
+  void Click(const std::string& control, const std::optional<std::string>& answer) override {
+    ControlState& c = form_.Control(control);
+    if (c.kind == ControlKind::kRadioButton) {
+      for (const ControlEntry* member : RadioGroupOf(control)) form_.Control(member->name).on = false;
+      c.on = true;
+    } else if (c.kind == ControlKind::kCheckBox) {
+      c.on = !c.on;
     }
-    const FillPlanResult result = PlanFill(form, body);
-    if (!result.plan) return result.error;
-    note = result.plan->note;
-    ApplyFill(form, *result.plan);  // each box raises its change event as typing does
-    fill = RecordFill(form, body, *result.plan);
-    return std::nullopt;
+    platform_.SetAnswer(answer);
+    queue_.Post(control, EventKind::kOn);
   }
-  ControlState& c = form.Control(action.control);
-  if (!c.enabled) {
+
+  void Choose(const std::string& control, int index) override {
+    form_.SetSelectedIndex(control, index);
+    queue_.Post(control, EventKind::kChange);
+  }
+
+  void RunPending() override {
+    dispatcher_.RunPending(form_);
+    platform_.SetAnswer(std::nullopt);
+  }
+
+  bool ended() const override { return dispatcher_.ended() || platform_.ended(); }
+  std::optional<std::string> TakeRefusal() override { return platform_.TakeRefusal(); }
+  bool alerted() const override { return platform_.alerted(); }
+
+ private:
+  MemoryForm& form_;
+  EventQueue& queue_;
+  Dispatcher& dispatcher_;
+  BatchPlatform& platform_;
+};
+
+// The body "fill" alone means: the Moon or the Sun, as the target kind says.
+std::optional<std::string> BodyOfTargetKind(const Form& form, FillBody& body) {
+  const TargetKind kind = TargetKindOf(form);
+  if (kind == TargetKind::kPlanet)
+    return std::string("the target kind is \"Planet\": write \"fill PLANET\"");
+  if (kind == TargetKind::kFixedStar)
+    return std::string(
+        "the target kind is \"Fixed Star\": write \"fill star NAME\" or \"fill star RA DEC\"");
+  body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
+  return std::nullopt;
+}
+
+// Plays one action on the stage, as the user would.  Returns why a user
+// could not do it, else nothing; `note` is what the user is told besides.
+// `fill` is the record of the last fill of the rows.
+std::optional<std::string> PlayOne(const Action& action, ActionStage& stage, std::string& note,
+                                   std::optional<FillRecord>& fill) {
+  Form& form = stage.form();
+  switch (action.kind) {
+    case ActionKind::kPlace:
+    case ActionKind::kZone: return ApplyPlaceAction(action, form, note);
+    case ActionKind::kFill: {
+      FillBody body = action.fill;
+      if (action.fill_by_kind)
+        if (std::optional<std::string> why = BodyOfTargetKind(form, body)) return why;
+      const FillPlanResult result = PlanFill(form, body);
+      if (!result.plan) return result.error;
+      note = result.plan->note;
+      ApplyFill(form, *result.plan);  // each box raises its change event as typing does
+      fill = RecordFill(form, body, *result.plan);
+      stage.Filled(*fill);
+      return std::nullopt;
+    }
+    case ActionKind::kType:
+    case ActionKind::kChoose:
+    case ActionKind::kClick: break;
+  }
+  if (!form.IsEnabled(action.control)) {
     const char* verb = action.kind == ActionKind::kClick  ? "click"
                        : action.kind == ActionKind::kType ? "type into"
                                                           : "choose in";
@@ -191,36 +233,82 @@ std::optional<std::string> Apply(const Action& action, MemoryForm& form, EventQu
   }
   switch (action.kind) {
     case ActionKind::kType:
-      form.SetText(action.control, action.value);  // queues the change event if the text changes
+      form.SetText(action.control, action.value);  // raises the change event if the text changes
       break;
-    case ActionKind::kChoose:
-      for (std::size_t i = 0; i < c.items.size(); ++i)
-        if (c.items[i] == action.value) form.SetSelectedIndex(action.control, static_cast<int>(i));
-      queue.Post(action.control, EventKind::kChange);
+    case ActionKind::kChoose: {
+      const ControlEntry* list = FindControlEntry(action.control);
+      for (std::size_t i = 0; i < list->items.size(); ++i)
+        if (action.value == list->items[i]) stage.Choose(action.control, static_cast<int>(i));
       break;
-    case ActionKind::kFill:
-    case ActionKind::kPlace:
-    case ActionKind::kZone: break;
+    }
     case ActionKind::kClick:
-      if (c.kind == ControlKind::kRadioButton) {
-        for (const ControlEntry* member : RadioGroupOf(action.control))
-          form.Control(member->name).on = false;
-        c.on = true;
-      } else if (c.kind == ControlKind::kCheckBox) {
-        c.on = !c.on;
-      }
-      platform.SetAnswer(action.has_answer ? std::optional<std::string>(action.value) : std::nullopt);
-      queue.Post(action.control, EventKind::kOn);
+      stage.Click(action.control,
+                  action.has_answer ? std::optional<std::string>(action.value) : std::nullopt);
       // Output on rows filled for another Date, h or target kind runs as
       // before; the user is told, as the window's status line does.
       if (action.control == kOutputButton && fill)
         if (std::optional<std::string> stale = StaleFill(*fill, form)) note = "note: " + *stale;
       break;
+    case ActionKind::kFill:
+    case ActionKind::kPlace:
+    case ActionKind::kZone: break;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+PlayOutcome PlayActions(const std::vector<Action>& actions, std::string_view file_name,
+                        ActionStage& stage, const PlayRules& rules,
+                        const std::function<void(const std::string&)>& tell) {
+  PlayOutcome outcome;
+  if (!rules.push_buttons) {
+    for (const Action& action : actions)
+      if (action.kind == ActionKind::kClick &&
+          FindControlEntry(action.control)->kind == ControlKind::kPushButton) {
+        tell(Located(
+            file_name, action.line,
+            "a click of the push button " + action.control +
+                " is not played into the window: open the form, then press the button yourself"));
+        outcome.end = PlayEnd::kRefused;
+      }
+    if (outcome.end == PlayEnd::kRefused) return outcome;
+  }
+  std::optional<FillRecord> fill;  // the last fill of the rows
+  for (const Action& action : actions) {
+    if (stage.ended()) {
+      outcome.end = PlayEnd::kEnded;
+      break;
+    }
+    std::string note;
+    if (std::optional<std::string> refused = PlayOne(action, stage, note, fill)) {
+      tell(Located(file_name, action.line, *refused));
+      outcome.end = PlayEnd::kRefused;
+      break;
+    }
+    ++outcome.played;
+    for (std::size_t start = 0; start < note.size();) {
+      const std::size_t end = std::min(note.find('\n', start), note.size());
+      tell(Located(file_name, action.line, std::string_view(note).substr(start, end - start)));
+      start = end + 1;
+    }
+    stage.RunPending();
+    if (stage.ended()) {
+      outcome.end = PlayEnd::kEnded;
+      break;
+    }
+    if (std::optional<std::string> refused = stage.TakeRefusal()) {
+      tell(Located(file_name, action.line, *refused));
+      outcome.end = PlayEnd::kRefused;
+      break;
+    }
+    if (stage.alerted()) {
+      outcome.end = PlayEnd::kAlert;
+      break;
+    }
+  }
+  return outcome;
+}
 
 int RunBatch(const std::vector<Action>& actions, std::string_view file_name, const BatchOptions& options,
              std::ostream& out, std::ostream& err) {
@@ -230,9 +318,8 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
   MemoryForm form(platform, &queue);
   AddMainFormControls(form);
   Dispatcher dispatcher(queue, MainFormProcedures());
-  KeepLastForm(dispatcher);  // a run-time error leaves last-form.actions, as in the window
+  KeepLastForm(dispatcher, kBatchLastForm);  // a run-time error leaves the form, as in the window
 
-  std::optional<FillRecord> fill;  // the last fill of the rows
   int code = kBatchOk;
   try {
     StartUp(form);
@@ -240,31 +327,24 @@ int RunBatch(const std::vector<Action>& actions, std::string_view file_name, con
     ReportRuntimeError(form, error);
     code = kBatchRuntimeError;
   }
+  if (code == kBatchOk) {
+    BatchStage stage(form, queue, dispatcher, platform);
+    const PlayOutcome played = PlayActions(actions, file_name, stage, PlayRules{},
+                                           [&err](const std::string& line) { err << line << '\n'; });
+    switch (played.end) {
+      case PlayEnd::kAll: break;
+      case PlayEnd::kRefused: code = kBatchBadActions; break;
+      case PlayEnd::kAlert: code = kBatchAlert; break;
+      case PlayEnd::kEnded: code = kBatchRuntimeError; break;
+    }
+  }
 
-  for (const Action& action : actions) {
-    if (code != kBatchOk) break;
-    std::string note;
-    if (std::optional<std::string> refused = Apply(action, form, queue, platform, note, fill)) {
-      err << Located(file_name, action.line, *refused) << '\n';
-      code = kBatchBadActions;
-      break;
-    }
-    // A note of the fill or of the output run, each of its lines located.
-    for (std::size_t start = 0; start < note.size();) {
-      const std::size_t end = std::min(note.find('\n', start), note.size());
-      err << Located(file_name, action.line, std::string_view(note).substr(start, end - start)) << '\n';
-      start = end + 1;
-    }
-    dispatcher.RunPending(form);
-    platform.SetAnswer(std::nullopt);
-    if (dispatcher.ended() || platform.ended()) {
-      code = kBatchRuntimeError;
-    } else if (std::optional<std::string> refused = platform.TakeRefusal()) {
-      err << Located(file_name, action.line, *refused) << '\n';
-      code = kBatchBadActions;
-    } else if (platform.alerted()) {
-      code = kBatchAlert;
-    }
+  // After the report: where its record and the form went.
+  if (code == kBatchRuntimeError && platform.record_written()) {
+    err << "quorvel-batch: the error record is in " << ErrorRecordPath();
+    if (LastFormSaved())
+      err << "; the form as the failing action found it is in " << LastFormPath(kBatchLastForm);
+    err << '\n';
   }
 
   // A file still open is closed as at the end of the program.

@@ -5,7 +5,8 @@
 
 #include "batch/action_parser.h"
 #include "batch/action_player.h"
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
+#include "runtime/user_file_read.h"
 
 namespace qv {
 
@@ -34,7 +35,7 @@ constexpr const char* kHelp =
     "The action file's lines are described in quorvel-batch(1).\n";
 
 // At most this many bad lines are listed; the rest are counted.
-constexpr std::size_t kListedErrors = 20;
+constexpr std::size_t kListedErrors = ActionFile::kKeptErrors;
 
 int BadUsage(std::ostream& err, const std::string& what) {
   err << "quorvel-batch: " << what << '\n'
@@ -80,11 +81,11 @@ int BatchMain(const std::vector<std::string>& arguments, std::istream& in, std::
   const bool from_input = *path == "-";
   const std::string name = from_input ? "(standard input)" : *path;
   const ActionFile file = from_input ? ReadActionStream(in, name) : ReadActionFile(*path);
-  if (!file.errors.empty()) {
+  if (file.error_count > 0) {
     for (std::size_t i = 0; i < file.errors.size() && i < kListedErrors; ++i)
       err << file.errors[i] << '\n';
-    if (file.errors.size() > kListedErrors)
-      err << PrintableText(name) << ": " << file.errors.size() - kListedErrors << " more bad lines\n";
+    if (file.error_count > kListedErrors)
+      err << FileNameInMessage(name) << ": " << file.error_count - kListedErrors << " more bad lines\n";
     return kBatchBadActions;
   }
   return CheckedOutput(RunBatch(file.actions, name, options, out, err), out, err);

@@ -4,17 +4,11 @@
 #include "places/gazetteer.h"
 #include "places/time_zone.h"
 #include "procedures/place_fill.h"
+#include "runtime/utf8.h"
+#include "runtime/words.h"
 
 namespace qv {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // The word `word` alone or followed by a blank.
 bool StartsWithWord(std::string_view line, std::string_view word) {
@@ -22,18 +16,12 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
          (line.size() == word.size() || IsBlank(line[word.size()]));
 }
 
-std::string Unquoted(std::string_view s) {
-  s = Trim(s);
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = Trim(s.substr(1, s.size() - 2));
-  return std::string(s);
-}
-
 }  // namespace
 
 std::optional<std::string> ParsePlaceAction(std::string_view line, Action& action) {
   if (StartsWithWord(line, "place")) {
     action.kind = ActionKind::kPlace;
-    action.value = Unquoted(line.substr(5));
+    action.value = ValueOfAction(line.substr(5));
     if (action.value.empty())
       return std::string("\"place\" names no place (place NAME, place \"NAME, REGION\")");
     std::string why;
@@ -42,10 +30,10 @@ std::optional<std::string> ParsePlaceAction(std::string_view line, Action& actio
   }
   if (StartsWithWord(line, "zone")) {
     action.kind = ActionKind::kZone;
-    action.value = Unquoted(line.substr(4));
+    action.value = ValueOfAction(line.substr(4));
     if (action.value.empty()) return std::string("\"zone\" names no time zone (zone Europe/Berlin)");
     std::string why;
-    if (!IsKnownZone(action.value)) return "no time zone named \"" + action.value + "\"";
+    if (!IsKnownZone(action.value)) return "no time zone named " + QuotedText(action.value);
     return std::string();
   }
   return std::nullopt;

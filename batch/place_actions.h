@@ -5,7 +5,8 @@
 //                                     a comma picks among namesakes; otherwise
 //                                     the most populous), as "Place > Choose a
 //                                     Place..." fills them
-//   zone Europe/Berlin                the time-zone boxes alone, from an IANA zone
+//   zone Europe/Berlin                the time-zone boxes from an IANA zone (and
+//                                     the zone part of a comment "place" wrote)
 //
 // The zone's offset is the one in force at 0h UTC of the Date when the action
 // is played; a change of it inside the run is told as a note.  An unknown

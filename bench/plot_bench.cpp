@@ -19,6 +19,7 @@
 #include "batch/batch_session.h"
 #include "plot/qt_sky_track_chart.h"
 #include "track/events.h"
+#include "track/file_kind.h"
 #include "track/line_table.h"
 #include "track/output_file.h"
 
@@ -86,6 +87,16 @@ void BM_EventsOfLargestRun(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(events);
 }
 BENCHMARK(BM_EventsOfLargestRun)->Unit(benchmark::kMillisecond);
+
+// What the file shows (its option and body), as quorvel-plot finds it
+// before anything else.
+void BM_KindOfLargestRun(benchmark::State& state) {
+  qv::track::OutputFile file;
+  qv::track::ReadError error;
+  if (!qv::track::ReadOutputFile(LargestRun(), file, error)) state.SkipWithError(error.reason.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(qv::track::KindOfFile(file));
+}
+BENCHMARK(BM_KindOfLargestRun)->Unit(benchmark::kMillisecond);
 
 // The CSV of every line, written to a file as quorvel-plot FILE OUT.csv does.
 void BM_CsvOfLargestRun(benchmark::State& state) {

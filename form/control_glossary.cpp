@@ -1,5 +1,6 @@
 #include "form/control_glossary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "form/control_table.h"
@@ -244,8 +245,13 @@ std::vector<GlossaryEntry> BuildGlossary() {
   return g;
 }
 
-// The longest typing limit of the form, 32767, is no limit a user meets: it is not mentioned.
-constexpr int kNoPracticalLimit = 32767;
+// The longest typing limit of the form (32767 characters) is no limit a user meets: it is not mentioned.
+int LongestTypingLimit() {
+  int longest = 0;
+  for (const ControlEntry& control : MainFormControls())
+    longest = std::max(longest, control.typing_limit);
+  return longest;
+}
 
 }  // namespace
 
@@ -264,7 +270,7 @@ std::string GlossaryDescription(const GlossaryEntry& entry) {
   std::string typing;
   if (const ControlEntry* table_entry = FindControlEntry(entry.control);
       table_entry && table_entry->kind == ControlKind::kTextBox) {
-    const bool limited = table_entry->typing_limit < kNoPracticalLimit;
+    const bool limited = table_entry->typing_limit < LongestTypingLimit();
     if (table_entry->digits_only())
       typing = limited ? "Digits only, at most " : "Digits only.";
     else if (limited)

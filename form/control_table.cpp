@@ -174,6 +174,21 @@ void AddMainFormControls(MemoryForm& form) {
   }
 }
 
+std::vector<const ControlEntry*> RadioGroupOf(std::string_view name) {
+  const std::vector<const ControlEntry*> order = MainFormControlsInOrder();
+  std::size_t at = 0;
+  while (at < order.size() && name != order[at]->name) ++at;
+  if (at == order.size() || order[at]->kind != ControlKind::kRadioButton) return {};
+  std::size_t first = at;
+  while (first > 0 && !order[first]->starts_group()) --first;
+  std::vector<const ControlEntry*> group;
+  for (std::size_t i = first; i < order.size(); ++i) {
+    if (i > first && order[i]->starts_group()) break;
+    if (order[i]->kind == ControlKind::kRadioButton) group.push_back(order[i]);
+  }
+  return group;
+}
+
 std::string TabulatedBox(int row, int column) {
   return "EDIT" + std::to_string(1 + kTabulatedColumns * row + column);
 }

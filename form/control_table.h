@@ -67,6 +67,11 @@ std::vector<const ControlEntry*> MainFormControlsInOrder();
 // The entry of a control; nullptr when there is no such control.
 const ControlEntry* FindControlEntry(std::string_view name);
 
+// The radio buttons of the group `name` belongs to, in Order: the run from the
+// button that starts the group (kStartsGroup) to the next one that starts a
+// group.  Empty when `name` is no radio button.
+std::vector<const ControlEntry*> RadioGroupOf(std::string_view name);
+
 // Fills `form` with all 106 controls in the state they have when the window
 // opens: texts, list items (no selection), on states, every control enabled,
 // font face "Arial".  Adding raises no event.

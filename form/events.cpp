@@ -52,7 +52,7 @@ void Dispatcher::RunPending(Form& form) {
       queue_.Clear();
       if (before_report_) {
         try {
-          before_report_();
+          before_report_(error);
         } catch (...) {  // the report comes first: nothing of the hook may stop it
         }
       }

@@ -72,8 +72,10 @@ class Dispatcher {
 
   // `before_procedure` sees the form as each event procedure begins;
   // `before_report` runs when a run-time error has ended one, before its
-  // report (the form of the failing procedure is kept and saved so).
-  void SetHooks(std::function<void(const Form&)> before_procedure, std::function<void()> before_report) {
+  // report (the form of the failing procedure is kept and saved so, with the
+  // error it met).
+  void SetHooks(std::function<void(const Form&)> before_procedure,
+                std::function<void(const RuntimeError&)> before_report) {
     before_procedure_ = std::move(before_procedure);
     before_report_ = std::move(before_report);
   }
@@ -84,7 +86,7 @@ class Dispatcher {
   bool running_ = false;
   bool ended_ = false;
   std::function<void(const Form&)> before_procedure_;
-  std::function<void()> before_report_;
+  std::function<void(const RuntimeError&)> before_report_;
 };
 
 // The report of a run-time error: record, message box captioned

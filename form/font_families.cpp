@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/utf8.h"
+
 namespace qv {
 namespace {
 
@@ -19,22 +21,12 @@ int CompareFolded(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// The first `count` characters of a UTF-8 text, never splitting a character.
-std::string FirstCharacters(std::string_view text, std::size_t count) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (starts_character && characters++ == count) return std::string(text.substr(0, i));
-  }
-  return std::string(text);
-}
-
 }  // namespace
 
 FontFamilyList::FontFamilyList(const std::vector<std::string>& reported) {
   for (const std::string& family : reported) {
     if (names_.size() == kMaxFamilies) break;
-    std::string name = FirstCharacters(family, kMaxNameLength);
+    std::string name(FirstCharacters(family, kMaxNameLength));
     if (name.empty()) continue;
     const bool known = std::any_of(names_.begin(), names_.end(), [&](const std::string& other) {
       return CompareFolded(other, name) == 0;

@@ -1,6 +1,7 @@
 // quorvel: one window, MAINFORM, under its menu bar; everything else happens
 // in its event procedures.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_program_procedures.h"
 #include "gui/qt_sky_track_window.h"
+#include "gui/qt_window_start.h"
 #include "procedures/startup.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     qv::ReportRuntimeError(*window, error);
     return 0;
   }
+  qv::OpenAsChosen(*window);  // the home place and today's date, when the user chose so
+  // Once the window is up: the form a run-time error ended last time, offered back.
+  QTimer::singleShot(0, window, [window] { qv::OfferLastSession(*window); });
   // Closing the window ends the program (the last window closed quits).
   return application.exec();
 }

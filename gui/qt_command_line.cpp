@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 
 namespace qv {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: quorvel [--help] [--version]\n"
+    "Usage: quorvel [--help] [--version] [TOOLKIT-OPTION]...\n"
     "Opens quorvel's window: type a body's apparent right ascension, declination\n"
     "and distance at 0h UTC on four tabulated dates and the place of view, then\n"
     "press Output to write the body's course in the local sky to a text file.\n"
@@ -31,7 +31,63 @@ constexpr const char* kHelp =
     "  0        the window was closed, also after a run-time error was reported\n"
     "  1        no display, the window cannot be opened, or standard output cannot\n"
     "           be written\n"
-    "  128 + n  stopped by signal n during an output run (130 for Ctrl+C)\n";
+    "  2        an option the program does not know\n"
+    "  128 + n  stopped by signal n during an output run (130 for Ctrl+C)\n"
+    "\n"
+    "The toolkit's own options (-platform, -style, -geometry, -display and the\n"
+    "like) are passed on to it.\n";
+
+// The options the toolkit takes itself (QGuiApplication, QApplication and the
+// X11 platform), with one dash or two, and whether each takes a value.
+struct ToolkitOption {
+  std::string_view name;
+  bool takes_value;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qmljsdebugger", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"display", true},
+    {"geometry", true},
+    {"name", true},
+    {"title", true},
+    {"visual", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"fn", true},
+    {"font", true},
+    {"bg", true},
+    {"background", true},
+    {"fg", true},
+    {"foreground", true},
+    {"btn", true},
+    {"button", true},
+    {"im", true},
+    {"inputstyle", true},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+    {"testability", false},
+};
+
+// The toolkit's option `argument` names ("-style", "--style=fusion"), if any.
+const ToolkitOption* ToolkitOptionOf(std::string_view argument) {
+  std::string_view name = argument.substr(argument.rfind('-', 1) + 1);
+  name = name.substr(0, name.find('='));
+  for (const ToolkitOption& option : kToolkitOptions)
+    if (option.name == name) return &option;
+  return nullptr;
+}
 
 bool IsSet(const std::optional<std::string>& value) { return value && !value->empty(); }
 
@@ -71,7 +127,17 @@ std::optional<CommandLineOutcome> CommandLineBeforeWindow(
     if (argument == "--") break;
     if (argument == "--help" || argument == "-h") return CommandLineOutcome{0, std::string(kHelp), {}};
     if (argument == "--version") return CommandLineOutcome{0, VersionText("quorvel"), {}};
-    if (argument == "-platform" || argument == "--platform") platform_argument = true;
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    const ToolkitOption* option = ToolkitOptionOf(argument);
+    if (!option)
+      return CommandLineOutcome{2,
+                                {},
+                                "quorvel: unrecognized option '" + std::string(argument) +
+                                    "'\nTry 'quorvel --help' for more information.\n"};
+    // A platform or an X display named here is where the window opens.
+    if (option->name == "platform" || option->name == "display") platform_argument = true;
+    // Its value is the next argument, unless given with "=".
+    if (option->takes_value && argument.find('=') == std::string_view::npos) ++i;
   }
   if (!platform_argument && !IsSet(environment("QT_QPA_PLATFORM")) && !IsSet(environment("DISPLAY")) &&
       !IsSet(environment("WAYLAND_DISPLAY")))

@@ -15,9 +15,11 @@ struct CommandLineOutcome {
 };
 
 // The outcome of the arguments when the program must end without a window
-// (--help, --version, no display), nothing when the window is to open.
-// `environment` gives a variable's value (nothing when unset).  The arguments
-// are left to Qt otherwise (-platform, -style and the like).
+// (--help, --version, an option it does not know: "quorvel: unrecognized
+// option '--bogus'" and exit 2, no display), nothing when the window is to
+// open.  `environment` gives a variable's value (nothing when unset).  The
+// toolkit's own options (-platform, -style, -geometry, -display and the like,
+// with their values) are left to Qt.
 std::optional<CommandLineOutcome> CommandLineBeforeWindow(
     int argc, const char* const* argv,
     const std::function<std::optional<std::string>(const char*)>& environment);

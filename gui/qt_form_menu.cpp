@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -9,72 +10,63 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "batch/batch_session.h"
-#include "batch/place_actions.h"
+#include "batch/form_file.h"
 #include "form/control_table.h"
-#include "form/memory_form.h"
 #include "gui/qt_main_window.h"
-#include "procedures/almanac_fill.h"
-#include "procedures/form_file.h"
+#include "gui/qt_program_procedures.h"
+#include "gui/qt_status_line.h"
+#include "gui/qt_text.h"
 #include "runtime/numeric.h"
 
 namespace qv {
 namespace {
 
-std::string Located(const std::string& path, int line, const std::string& message) {
-  return path + ":" + std::to_string(line) + ": " + message;
-}
+// The reasons a message box lists at most: a screenful.
+constexpr std::size_t kShownReasons = 10;
 
 void Tell(QtMainWindow& form, const char* title, const std::string& text) {
-  QMessageBox box(QMessageBox::Information, title, QString::fromStdString(text), QMessageBox::Ok,
-                  form.window());
+  QMessageBox box(QMessageBox::Information, title, FromUtf8(text), QMessageBox::Ok, form.window());
   box.setObjectName("FORMFILEBOX");
   box.exec();
 }
 
-// Plays one action; why it is refused, else nothing.
-std::optional<std::string> Play(QtMainWindow& form, const Action& action, std::string& note) {
-  switch (action.kind) {
-    case ActionKind::kPlace:
-    case ActionKind::kZone: return ApplyPlaceAction(action, form, note);
-    case ActionKind::kFill: {
-      FillBody body = action.fill;
-      if (action.fill_by_kind) {
-        const TargetKind kind = TargetKindOf(form);
-        if (kind == TargetKind::kPlanet || kind == TargetKind::kFixedStar)
-          return std::string("the target kind is \"") + TargetKindName(kind) +
-                 "\": \"fill\" names no body";
-        body.kind = kind == TargetKind::kSun ? FillBody::Kind::kSun : FillBody::Kind::kMoon;
-      }
-      const FillPlanResult result = PlanFill(form, body);
-      if (!result.plan) return result.error;
-      note = result.plan->note;
-      ApplyFill(form, *result.plan);
-      return std::nullopt;
-    }
-    default: break;
+// The window as the player's stage: clicks are the buttons' own, so that the
+// window keeps its radio groups and raises the click event as for the mouse.
+class WindowStage : public ActionStage {
+ public:
+  explicit WindowStage(QtMainWindow& form) : form_(form) {}
+
+  Form& form() override { return form_; }
+  void Click(const std::string& control, const std::optional<std::string>&) override {
+    // No dialog opens: the window plays no push button (PlayRules).
+    if (auto* button = qobject_cast<QAbstractButton*>(form_.Control(control))) button->click();
   }
-  if (!form.IsEnabled(action.control))
-    return "a user cannot change " + action.control + ": it is disabled";
-  switch (action.kind) {
-    case ActionKind::kType:
-      form.SetText(action.control, action.value);  // raises the change event, as typing does
-      break;
-    case ActionKind::kChoose: {
-      const ControlEntry* entry = FindControlEntry(action.control);
-      for (std::size_t i = 0; i < entry->items.size(); ++i)
-        if (action.value == entry->items[i]) form.SetSelectedIndex(action.control, static_cast<int>(i));
-      form.queue().Post(action.control, EventKind::kChange);  // a choice of the user raises its event
-      form.dispatcher().RunPending(form);
-      break;
-    }
-    case ActionKind::kClick:
-      if (auto* button = qobject_cast<QAbstractButton*>(form.Control(action.control))) button->click();
-      break;
-    default: break;
+  void Choose(const std::string& control, int index) override {
+    form_.SetSelectedIndex(control, index);
+    form_.queue().Post(control, EventKind::kChange);  // a choice of the user raises its event
   }
-  return std::nullopt;
+  void RunPending() override { form_.dispatcher().RunPending(form_); }
+  bool ended() const override { return form_.ended(); }
+  // Kept as after Almanac > Fill the Rows...: the status line tells when the
+  // rows no longer fit the Date, and the next run's track names the body.
+  void Filled(const FillRecord& record) override {
+    LastFill() = record;
+    emit form_.dispatched();
+  }
+
+ private:
+  QtMainWindow& form_;
+};
+
+// The first kShownReasons lines, then how many more there are.
+std::string Screenful(const std::vector<std::string>& lines, std::size_t total) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < kShownReasons; ++i) text += lines[i] + "\n";
+  if (total > kShownReasons) text += "... and " + std::to_string(total - kShownReasons) + " more\n";
+  return text;
 }
 
 }  // namespace
@@ -88,33 +80,36 @@ void AddFileMenu(QMenuBar* bar, QtMainWindow& form) {
   QAction* save = menu->addAction("&Save Form As...");
   save->setObjectName("SAVEFORM");
   QObject::connect(save, &QAction::triggered, &form, [&form] { SaveFormAs(form); });
+  menu->addSeparator();
+  QAction* quit = menu->addAction("&Quit");
+  quit->setObjectName("QUIT");
+  // The platform's Quit key; Ctrl+Q where its key scheme has none (Windows,
+  // Qt's offscreen platform).
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (keys.isEmpty()) keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+  quit->setShortcuts(keys);
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  // As closing the window: the program ends at once, without a question.
+  QObject::connect(quit, &QAction::triggered, &form, [&form] { form.window()->close(); });
 }
 
 std::string PlayFormFile(QtMainWindow& form, const std::string& path, bool* played) {
   if (played) *played = false;
+  // Read whole before anything is played, on the event thread: the reader
+  // refuses what is no regular file and anything over its few MiB before a
+  // byte is read, so the read itself takes milliseconds.
   const ActionFile file = ReadActionFile(path);
-  std::string told;
-  for (const std::string& error : file.errors) told += error + "\n";
-  for (const Action& action : file.actions)
-    if (action.kind == ActionKind::kClick &&
-        FindControlEntry(action.control)->kind == ControlKind::kPushButton)
-      told +=
-          Located(path, action.line,
-                  "a click of the push button " + action.control +
-                      " is not played into the window: open the form, then press the button yourself") +
-          "\n";
-  if (!told.empty()) return told;
-  for (const Action& action : file.actions) {
-    if (form.ended()) break;
-    std::string note;
-    if (played) *played = true;
-    if (std::optional<std::string> refused = Play(form, action, note)) {
-      told += Located(path, action.line, *refused) + " (the lines before it are played)\n";
-      break;
-    }
-    if (!note.empty()) told += Located(path, action.line, note) + "\n";
-  }
-  return told;
+  if (file.error_count > 0) return Screenful(file.errors, file.error_count);
+  std::vector<std::string> told;
+  WindowStage stage(form);
+  PlayRules rules;
+  rules.push_buttons = false;
+  const PlayOutcome outcome = PlayActions(file.actions, path, stage, rules,
+                                          [&told](const std::string& line) { told.push_back(line); });
+  if (played) *played = outcome.played > 0;
+  if (outcome.end == PlayEnd::kRefused && outcome.played > 0)
+    told.push_back("(the lines before the refused one are played)");
+  return Screenful(told, told.size());
 }
 
 void OpenForm(QtMainWindow& form) {
@@ -128,8 +123,11 @@ void OpenForm(QtMainWindow& form) {
   options.must_exist = true;
   const std::string path = form.platform().OpenFileDialog(options);
   if (path == kCancelMarker) return;
-  const std::string told = PlayFormFile(form, path);
-  if (!told.empty() && !form.ended()) Tell(form, "Open Form", told);
+  bool played = false;
+  const std::string told = PlayFormFile(form, path, &played);
+  if (form.ended()) return;
+  if (played) ShowInStatusLine(&form, "Opened the form " + QString::fromStdString(path));
+  if (!told.empty()) Tell(form, "Open Form", told);
 }
 
 void SaveFormAs(QtMainWindow& form) {
@@ -144,15 +142,13 @@ void SaveFormAs(QtMainWindow& form) {
   const std::string path = form.platform().SaveFileDialog(options);
   if (path == kCancelMarker) return;
   std::string note;
-  const std::string text = FormActionsText(form, &note);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out)
-    Tell(form, "Save Form As",
-         "The form cannot be written to " + path + ": " + std::strerror(errno) + ".");
+  const UserFileWritten written = SaveFormFile(form, path, &note);
+  if (written) ShowInStatusLine(&form, "Saved the form to " + QString::fromStdString(path));
+  if (!written)
+    Tell(form, "Save Form As", "The form is not saved: " + path + ": " + written.reason + ".");
   else if (!note.empty())
-    Tell(form, "Save Form As", "The form is written; " + note + ", which is kept as a comment line.");
+    Tell(form, "Save Form As",
+         "The form is written; what no user could type is kept as a comment line:\n" + note);
 }
 
 }  // namespace qv

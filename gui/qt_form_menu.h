@@ -1,9 +1,10 @@
 // The File menu: "Save Form As..." writes every box, list and choice of
-// MAINFORM as an action file (procedures/form_file.h); "Open Form..." plays
-// such a file into the window as a user would: typing, choices, clicks of
-// radio buttons and check boxes, "fill" and "place".  A push-button click in
-// the file, or a line that cannot be read, is refused with FILE:LINE: reason
-// and nothing of the file is played.
+// MAINFORM as an action file (batch/form_file.h); "Open Form..." plays
+// such a file into the window as a user would, through the one player of
+// quorvel-batch (PlayActions, batch/action_player.h): typing, choices, clicks
+// of radio buttons and check boxes, "fill", "place" and "zone".  A push-button
+// click in the file, or a line that cannot be read, is refused with
+// FILE:LINE: reason and nothing of the file is played.
 #pragma once
 
 #include <QMenuBar>
@@ -25,9 +26,10 @@ void SaveFormAs(QtMainWindow& form);
 void OpenForm(QtMainWindow& form);
 
 // Plays the action file at `path` into the window.  Returns what the user is
-// told: every refused line ("FILE:LINE: reason", one a line), notes of the
-// place and fill actions; empty when the whole file played without a word.
-// `played` tells whether any of the file was played.
+// told, a screenful at most: the first ten of the refused lines ("FILE:LINE:
+// reason", one a line) or notes of the place and fill actions, then "... and
+// N more"; empty when the whole file played without a word.  `played` tells
+// whether any of the file was played.
 std::string PlayFormFile(QtMainWindow& form, const std::string& path, bool* played = nullptr);
 
 }  // namespace qv

@@ -21,7 +21,7 @@
 #include "gui/qt_typing_rule.h"
 #include "gui/qt_window_look.h"
 #include "gui/qt_window_placement.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "runtime/numeric.h"
 
 // The icon lives in a static library: its resources must be registered by hand.
@@ -69,7 +69,7 @@ QtMainWindow::QtMainWindow(const std::vector<ProcedureEntry>& procedures, Platfo
   Build();
   DescribeControls(*this);
   // A run-time error leaves the form of its procedure as last-form.actions.
-  KeepLastForm(dispatcher_);
+  KeepLastForm(dispatcher_, kWindowLastForm);
 }
 
 QtMainWindow::~QtMainWindow() = default;

@@ -23,6 +23,7 @@
 #include "form/events.h"
 #include "form/form.h"
 #include "gui/qt_platform.h"
+#include "gui/qt_program_procedures.h"
 
 namespace qv {
 
@@ -32,9 +33,10 @@ class QtMainWindow : public QWidget, public Form {
   Q_OBJECT
 
  public:
-  // `procedures`: the event procedures to run; `platform`: the services the
-  // procedures use (nullptr: the Qt dialogs and message boxes of this window).
-  explicit QtMainWindow(const std::vector<ProcedureEntry>& procedures = MainFormProcedures(),
+  // `procedures`: the event procedures to run (by default the program's own,
+  // as `main` builds the window); `platform`: the services the procedures
+  // use (nullptr: the Qt dialogs and message boxes of this window).
+  explicit QtMainWindow(const std::vector<ProcedureEntry>& procedures = ProgramProcedures(),
                         Platform* platform = nullptr);
   ~QtMainWindow() override;
 

@@ -8,6 +8,7 @@
 
 #include "almanac/almanac.h"
 #include "gui/qt_almanac_dialog.h"
+#include "gui/qt_date_menu.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_form_menu.h"
 #include "gui/qt_place_menu.h"
@@ -15,12 +16,10 @@
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
+#include "gui/qt_text.h"
 #include "procedures/almanac_fill.h"
 #include "runtime/numeric.h"
-
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
+#include "runtime/program_info.h"
 
 namespace qv {
 namespace {
@@ -49,6 +48,7 @@ QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   AddFileMenu(bar, form);  // gui/qt_form_menu.cpp
   AddAlmanacMenu(bar, form);
   AddPlaceMenu(bar, form);  // gui/qt_place_menu.cpp
+  AddDateMenu(bar, form);   // gui/qt_date_menu.cpp
   AddViewMenu(bar, parent);
   AddHelpMenu(bar, parent);
   return bar;
@@ -83,8 +83,9 @@ QString AboutText() {
              "(AGPL-3.0); ERFA under its BSD 3-clause licence; Qt under the LGPL-3.0.\n\n"
              "Places: GeoNames (https://www.geonames.org/), CC BY 4.0, through libgeonames; "
              "time zones: the IANA time-zone database, through the date/tz library.")
-      .arg(QUORVEL_VERSION, qVersion(), QString::fromStdString(almanac::SwissEphemerisVersion()),
-           almanac::EphemerisDataFolder(), QString::fromStdString(almanac::ErfaVersion()));
+      .arg(FromUtf8(ProgramVersion()), qVersion(),
+           QString::fromStdString(almanac::SwissEphemerisVersion()), almanac::EphemerisDataFolder(),
+           QString::fromStdString(almanac::ErfaVersion()));
 }
 
 void ShowAbout(QWidget* parent) {

@@ -14,16 +14,13 @@
 #include <QVBoxLayout>
 
 #include "form/form.h"
+#include "gui/qt_text.h"
 #include "places/place_texts.h"
 #include "places/time_zone.h"
 #include "runtime/numeric.h"
 
 namespace qv {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The places listed for one search; more would only scroll.
 constexpr std::size_t kListed = 200;
@@ -48,6 +45,17 @@ QDialogButtonBox* FillAndCancel(QDialog* dialog) {
 
 }  // namespace
 
+QString NotFoundText(const QString& typed) {
+  const std::string text = typed.toStdString();
+  const PlaceQuery query = SplitPlaceQuery(text);
+  if (query.name.empty()) return "Type the beginning of a name.";
+  QString said = QString("No place found whose name or a word of it begins with \"%1\"")
+                     .arg(FromUtf8(std::string(query.name)));
+  if (!query.qualifier.empty())
+    said += QString(" in \"%1\"").arg(FromUtf8(std::string(query.qualifier)));
+  return said + ".";
+}
+
 QtPlaceDialog::QtPlaceDialog(const Form& form, QWidget* parent) : QDialog(parent), form_(form) {
   setWindowTitle("Choose a Place");
   setObjectName("PLACEDIALOG");
@@ -63,10 +71,12 @@ QtPlaceDialog::QtPlaceDialog(const Form& form, QWidget* parent) : QDialog(parent
   layout->addLayout(row);
   search_ = new QLineEdit(this);
   search_->setObjectName("PLACESEARCH");
-  search_->setPlaceholderText("The beginning of a name: Munich, San Francisco ...");
+  search_->setPlaceholderText(
+      "The beginning of a name or a word of it: Munich, San Francisco, Argentina ...");
   search_->setAccessibleName("Place name");
   search_->setAccessibleDescription(
-      "Places whose name begins so are listed below, the most populous first");
+      "Places whose name or a word of it begins so are listed below, the most populous first; "
+      "a region, country or country code after a comma picks among them");
   auto* label = new QLabel("&Place:", this);
   label->setBuddy(search_);
   row->addRow(label, search_);
@@ -81,8 +91,20 @@ QtPlaceDialog::QtPlaceDialog(const Form& form, QWidget* parent) : QDialog(parent
   places_->setSelectionBehavior(QAbstractItemView::SelectRows);
   places_->setSelectionMode(QAbstractItemView::SingleSelection);
   places_->setTabKeyNavigation(false);
-  places_->horizontalHeader()->setStretchLastSection(true);
-  places_->setMinimumSize(720, 260);
+  // The name, region and country share what the other columns leave (a long
+  // text elided, whole in its tooltip), so the offset is always in view.
+  QHeaderView* header = places_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(60);
+  // The last three are sized to their contents once a list is filled (a
+  // section in ResizeToContents mode measures the whole list again for each
+  // cell set: a keystroke took a third of a second).
+  for (int column = 0; column < 6; ++column)
+    header->setSectionResizeMode(column, column < 3 ? QHeaderView::Stretch : QHeaderView::Interactive);
+  places_->setWordWrap(false);
+  places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  places_->setTextElideMode(Qt::ElideRight);
+  places_->setMinimumSize(760, 260);
   layout->addWidget(places_);
 
   message_ = new QLabel(this);
@@ -143,20 +165,19 @@ void QtPlaceDialog::Search() {
                              FromUtf8(place.zone),    offset};
     for (int column = 0; column < 6; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
+      if (column < 3) item->setToolTip(cells[column]);
       if (column == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       places_->setItem(row, column, item);
     }
   }
-  places_->resizeColumnsToContents();
+  for (int column = 3; column < 6; ++column) places_->resizeColumnToContents(column);
   places_->blockSignals(false);
   if (!found_.empty()) {
     places_->selectRow(0);
   } else {
     plan_.reset();
     if (QPushButton* fill = fill_button()) fill->setEnabled(false);
-    if (run_)
-      message_->setText(search_->text().trimmed().isEmpty() ? "Type the beginning of a name."
-                                                            : "No place has a name beginning so.");
+    if (run_) message_->setText(NotFoundText(search_->text()));
   }
   Choose();
 }

@@ -23,6 +23,11 @@ namespace qv {
 
 class Form;
 
+// What the place dialog says when nothing fits `typed`: "No place found whose
+// name or a word of it begins with "xyzzy"." (with the qualifier after a
+// comma: ... begins with "San Francisco" in "Narnia".).
+QString NotFoundText(const QString& typed);
+
 class QtPlaceDialog : public QDialog {
   Q_OBJECT
 

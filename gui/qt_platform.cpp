@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "gui/qt_text.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "runtime/numeric.h"
 
 // Every service that enters the toolkit keeps the program's floating-point

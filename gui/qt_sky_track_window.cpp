@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -33,6 +34,7 @@
 #include "plot/qt_sky_track_chart.h"
 #include "plot/qt_sky_track_page.h"
 #include "runtime/numeric.h"
+#include "track/file_kind.h"
 
 namespace qv {
 namespace {
@@ -50,13 +52,7 @@ QMargins FrameMarginsOf(const QWidget* widget) {
 
 }  // namespace
 
-QString StampLabel(const track::Sample& s) {
-  return QString("%1/%2 %3:%4")
-      .arg(QString::fromLatin1(track::MonthName(s.month).data(), 3))
-      .arg(std::lround(s.day))
-      .arg(std::lround(s.hour))
-      .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
+QString StampLabel(const track::Sample& s) { return QString::fromStdString(track::ShortStamp(s)); }
 
 QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
   // Small enough for a window on a 1920x1080 screen at scale 2.
@@ -243,32 +239,84 @@ CoordinateOption QtSkyTrackWindow::frame() const {
   return static_cast<CoordinateOption>(frame_list_->currentData().toInt());
 }
 
-bool QtSkyTrackWindow::Load(const QString& path, CoordinateOption frame) {
-  frame_list_->setCurrentIndex(frame_list_->findData(int(frame)));
+void QtSkyTrackWindow::Offer(const std::vector<std::pair<CoordinateOption, QString>>& refused) {
+  auto* items = qobject_cast<QStandardItemModel*>(frame_list_->model());
+  for (int row = 0; row < frame_list_->count(); ++row) {
+    const auto option = static_cast<CoordinateOption>(frame_list_->itemData(row).toInt());
+    QString why;
+    for (const auto& [refused_option, reason] : refused)
+      if (refused_option == option) why = reason;
+    if (QStandardItem* item = items ? items->item(row) : nullptr) {
+      item->setEnabled(why.isEmpty());
+      item->setToolTip(why);
+    }
+  }
+}
+
+bool QtSkyTrackWindow::Load(const QString& path, std::optional<CoordinateOption> run_option) {
   path_ = path;
   track::ReadError error;
   loaded_ = track::ReadOutputFile(fs::path(path.toStdString()), file_, error);
+  QString reason;
+  QString found;
+  std::optional<CoordinateOption> option = run_option;
+  if (!loaded_) {
+    reason = (error.line > 0 ? QString::number(error.line) + ": " : QString(" ")) +
+             QString::fromStdString(error.reason);
+  } else if (run_option) {
+    // The window's own run: its record says what the file is.
+    std::vector<std::pair<CoordinateOption, QString>> refused;
+    for (int row = 0; row < frame_list_->count(); ++row) {
+      const auto other = static_cast<CoordinateOption>(frame_list_->itemData(row).toInt());
+      if (other != *run_option) refused.emplace_back(other, "The run wrote the file in another option");
+    }
+    Offer(refused);
+  } else {
+    // A file from disk: the file says what it is, and only what it can be
+    // is offered.
+    const track::FileKind kind = track::KindOfFile(file_);
+    std::vector<std::pair<CoordinateOption, QString>> refused;
+    for (int row = 0; row < frame_list_->count(); ++row) {
+      const auto other = static_cast<CoordinateOption>(frame_list_->itemData(row).toInt());
+      if (std::optional<std::string> why = track::OptionMismatch(kind, other))
+        refused.emplace_back(other, QString::fromStdString(*why));
+    }
+    Offer(refused);
+    body_ = kind.body;
+    if (kind.option) {
+      option = kind.option;
+      found = QString("; %1 as the file shows it (%2)")
+                  .arg(QString::fromLatin1(track::FrameCaption(*kind.option).data()),
+                       QString::fromStdString(kind.evidence));
+    } else if (kind.too_short) {
+      // Any option is offered: the one in the list stays.
+      option = frame();
+      found = "; " + QString::fromStdString(kind.reason);
+    } else {
+      loaded_ = false;
+      reason = " " + QString::fromStdString(kind.reason);
+    }
+  }
   save_->setEnabled(loaded_);
   print_->setEnabled(loaded_);
   if (!loaded_) {
-    QString where = path + ":";
-    if (error.line > 0) where += QString::number(error.line) + ":";
-    status_->setText(where + " " + QString::fromStdString(error.reason));
-    chart_->SetFile(nullptr, frame);
+    status_->setText(path + ":" + reason);
+    chart_->SetFile(nullptr, frame());
     events_->setRowCount(0);
     return false;
   }
-  status_->setText(QString("%1: %2 lines").arg(path).arg(file_.samples.size()));
-  chart_->SetFile(&file_, frame, body_);
+  frame_list_->setCurrentIndex(frame_list_->findData(int(*option)));
+  status_->setText(QString("%1: %2 lines").arg(path).arg(file_.samples.size()) + found);
+  chart_->SetFile(&file_, *option, body_);
   FillEvents();
   return true;
 }
 
-bool QtSkyTrackWindow::ShowFile(const QString& path, CoordinateOption frame) {
+bool QtSkyTrackWindow::ShowFile(const QString& path) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   body_.reset();
   calendar_ = track::Calendar{};
-  const bool loaded = Load(path, frame);
+  const bool loaded = Load(path, std::nullopt);
   // A file chosen by hand names its comment, the only word it has of its body.
   const QString comment = loaded ? plot::FromFileText(file_.comment).trimmed() : QString();
   setWindowTitle("Sky Track - " + (comment.isEmpty() ? QString() : comment + " - ") +
@@ -419,8 +467,7 @@ void QtSkyTrackWindow::ChooseFile() {
   dialog.setNameFilters({"Output file (*.txt)", "All files (*)"});
   if (!path_.isEmpty()) dialog.setDirectory(QFileInfo(path_).absolutePath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  // A file chosen by hand keeps the option in the list: the file does not say.
-  ShowFile(dialog.selectedFiles().front(), frame());
+  ShowFile(dialog.selectedFiles().front());
 }
 
 void QtSkyTrackWindow::ChooseSaveFile() {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "track/events.h"
@@ -72,11 +73,13 @@ class QtSkyTrackWindow : public QWidget {
  public:
   explicit QtSkyTrackWindow(QWidget* parent = nullptr);
 
-  // Reads `path` and draws it in `frame`, with its events in the table.  A
-  // file that cannot be read shows "FILE:LINE: reason" instead of a picture;
-  // false then.  ShowRun also knows the run's body, year and zone, and names
-  // the body in the title.
-  bool ShowFile(const QString& path, CoordinateOption frame);
+  // Reads `path` and draws it, with its events in the table.  ShowFile
+  // takes the option and the body the file shows (track/file_kind.h) and
+  // offers in the list only the options the file can be of; ShowRun takes
+  // them from the run's record, which also gives the year and the zone, and
+  // names the body in the title.  A file that cannot be read, or that fits
+  // no option, shows "FILE:LINE: reason" instead of a picture; false then.
+  bool ShowFile(const QString& path);
   bool ShowRun(const KeptOutputRun& run);
   // Writes the picture (PNG or SVG by the name's ending), the page of paper
   // that Print prints (PDF), or the lines (CSV); "Saved PATH" in the status
@@ -112,7 +115,12 @@ class QtSkyTrackWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  bool Load(const QString& path, CoordinateOption frame);
+  // `run_option`: the option of the window's own run; nothing for a file
+  // from disk, which then says what it is.
+  bool Load(const QString& path, std::optional<CoordinateOption> run_option);
+  // Every option of the list offered but those refused, each disabled with
+  // its reason as its tooltip.
+  void Offer(const std::vector<std::pair<CoordinateOption, QString>>& refused);
   void FillEvents();
   // Keeps the whole window, frame included, inside its screen's available
   // area.  Until the window manager has framed the window, the frame of the

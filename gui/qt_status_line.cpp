@@ -88,6 +88,14 @@ void QtStatusLine::ShowLastRun() {
   ShowMessage(WroteText(*last));
 }
 
+void ShowInStatusLine(QWidget* widget, const QString& text) {
+  // findChild, not statusBar(): that would make a status line where none is.
+  QWidget* window = widget ? widget->window() : nullptr;
+  if (auto* line =
+          window ? window->findChild<QtStatusLine*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+    line->ShowMessage(text);
+}
+
 void QtStatusLine::CheckFill() {
   std::optional<std::string> stale;
   if (!form_.ended())

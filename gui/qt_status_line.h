@@ -72,6 +72,10 @@ class QtStatusLine : public QStatusBar {
 // or why the file could not be read back.
 QString WroteText(const KeptOutputRun& run);
 
+// Says `text` in the status line of the window that holds `widget`; nothing
+// when that window has none.
+void ShowInStatusLine(QWidget* widget, const QString& text);
+
 // Puts the status line under `window`'s central widget `form` and returns
 // its height, by which the window grows.
 int AddStatusLine(QMainWindow* window, QtMainWindow& form);

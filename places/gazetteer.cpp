@@ -7,14 +7,11 @@
 
 #include <geonames.h>
 
+#include "runtime/utf8.h"
+#include "runtime/words.h"
+
 namespace qv {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string Text(const gchar* text) { return text ? std::string(text) : std::string(); }
 
@@ -87,37 +84,64 @@ const Table& TheTable() {
   return table;
 }
 
-// The places with a word beginning with `typed`, the most populous first.
-std::vector<Place> Matches(std::string_view typed, std::size_t limit) {
-  std::vector<Place> places;
+// The indices of the places with a word beginning with `typed`, the most
+// populous first.
+std::vector<int> Matches(std::string_view typed) {
+  std::vector<int> found;
   const std::string query = Folded(Trim(typed));
-  if (query.empty()) return places;
+  if (query.empty()) return found;
   const Table& table = TheTable();
   auto it = std::lower_bound(table.words.begin(), table.words.end(), std::make_pair(query, -1));
-  std::vector<int> found;
   for (; it != table.words.end() && it->first.compare(0, query.size(), query) == 0; ++it)
     found.push_back(it->second);
   std::sort(found.begin(), found.end());  // the table's order: the most populous first
   found.erase(std::unique(found.begin(), found.end()), found.end());
-  if (found.size() > limit) found.resize(limit);
-  places.reserve(found.size());
-  for (int i : found) places.push_back(table.places[static_cast<std::size_t>(i)]);
-  return places;
+  return found;
+}
+
+const Place& PlaceOf(int index) { return TheTable().places[static_cast<std::size_t>(index)]; }
+
+// Whether a word of the folded `text` begins with the folded `beginning`.
+bool WordBegins(const std::string& text, const std::string& beginning) {
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (WordStart(text, at) && text.compare(at, beginning.size(), beginning) == 0) return true;
+  return false;
 }
 
 }  // namespace
 
+PlaceQuery SplitPlaceQuery(std::string_view query) {
+  const std::size_t comma = query.find(',');
+  return {Trim(query.substr(0, comma)),
+          comma == std::string_view::npos ? std::string_view() : Trim(query.substr(comma + 1))};
+}
+
+QualifierFit FitOfQualifier(const Place& place, std::string_view qualifier) {
+  const std::string wanted = Folded(Trim(qualifier));
+  if (wanted.empty()) return QualifierFit::kWhole;
+  const std::string region = Folded(place.region);
+  const std::string country = Folded(place.country);
+  if (region == wanted || country == wanted || Folded(place.country_code) == wanted)
+    return QualifierFit::kWhole;
+  if (WordBegins(region, wanted) || WordBegins(country, wanted)) return QualifierFit::kBeginning;
+  return QualifierFit::kNone;
+}
+
 int PlaceCount() { return static_cast<int>(TheTable().places.size()); }
 
 std::vector<Place> SearchPlaces(std::string_view typed, std::size_t limit) {
-  return Matches(typed, limit);
+  const PlaceQuery query = SplitPlaceQuery(typed);
+  std::vector<Place> places;
+  for (int i : Matches(query.name)) {
+    if (places.size() >= limit) break;
+    const Place& place = PlaceOf(i);
+    if (FitOfQualifier(place, query.qualifier) != QualifierFit::kNone) places.push_back(place);
+  }
+  return places;
 }
 
 std::optional<Place> FindPlace(std::string_view query, std::string* why) {
-  const std::size_t comma = query.find(',');
-  const std::string_view name = Trim(query.substr(0, comma));
-  const std::string_view qualifier =
-      comma == std::string_view::npos ? std::string_view() : Trim(query.substr(comma + 1));
+  const auto [name, qualifier] = SplitPlaceQuery(query);
   auto refuse = [&](std::string reason) -> std::optional<Place> {
     if (why) *why = std::move(reason);
     return std::nullopt;
@@ -127,14 +151,15 @@ std::optional<Place> FindPlace(std::string_view query, std::string* why) {
   const std::string wanted = Folded(name);
   std::vector<Place> namesakes;
   std::vector<Place> others;
-  for (Place& place : Matches(name, static_cast<std::size_t>(-1))) {
+  for (int i : Matches(name)) {
+    const Place& place = PlaceOf(i);
     if (Folded(place.name) == wanted)
-      namesakes.push_back(std::move(place));
+      namesakes.push_back(place);
     else if (others.size() < 3)
-      others.push_back(std::move(place));
+      others.push_back(place);
   }
   if (namesakes.empty()) {
-    std::string reason = "no place named \"" + std::string(name) + "\" in the gazetteer";
+    std::string reason = "no place named " + QuotedText(name) + " in the gazetteer";
     if (!others.empty()) {
       reason += " (names beginning so:";
       for (std::size_t i = 0; i < others.size(); ++i) reason += (i ? "; " : " ") + PlaceTitle(others[i]);
@@ -144,13 +169,10 @@ std::optional<Place> FindPlace(std::string_view query, std::string* why) {
   }
   if (qualifier.empty()) return namesakes.front();
 
-  const std::string where = Folded(qualifier);
   for (const Place& place : namesakes)
-    if (Folded(place.region) == where || Folded(place.country) == where ||
-        Folded(place.country_code) == where)
-      return place;
+    if (FitOfQualifier(place, qualifier) == QualifierFit::kWhole) return place;
   std::string reason =
-      "no place named \"" + std::string(name) + "\" in \"" + std::string(qualifier) + "\" (there are:";
+      "no place named " + QuotedText(name) + " in " + QuotedText(qualifier) + " (there are:";
   for (std::size_t i = 0; i < namesakes.size() && i < 5; ++i)
     reason += (i ? "; " : " ") + PlaceTitle(namesakes[i]);
   if (namesakes.size() > 5) reason += "; ...";

@@ -27,17 +27,36 @@ struct Place {
 // How many places the gazetteer holds.
 int PlaceCount();
 
-// The places with a word of their name beginning with `typed` (letter case
-// and accents aside: "munchen" finds München), the most populous first, at
-// most `limit` of them.  Nothing for an empty or blank text.  The first call
-// reads the whole gazetteer (a fraction of a second); later ones use its index.
+// A place as the user names it: "San Francisco, Argentina" is the name "San
+// Francisco" and the qualifier "Argentina" (blanks around either dropped;
+// no qualifier without a comma).
+struct PlaceQuery {
+  std::string_view name;
+  std::string_view qualifier;
+};
+PlaceQuery SplitPlaceQuery(std::string_view query);
+
+// How a qualifier fits a place, letter case and accents aside: kWhole when it
+// is the place's region, country or country code (or empty), kBeginning when
+// it is the beginning of a word of the region or the country ("Argen",
+// "new" for "New South Wales"), kNone otherwise.  The one rule of the comma,
+// for the search (any fit) and for FindPlace (a whole fit).
+enum class QualifierFit { kNone, kBeginning, kWhole };
+QualifierFit FitOfQualifier(const Place& place, std::string_view qualifier);
+
+// The places with a word of their name beginning with the name part of
+// `typed` (letter case and accents aside: "munchen" finds München) that the
+// qualifier after a comma fits ("San Francisco, Argentina", also while it is
+// being typed: "San Francisco, Arg"), the most populous first, at most
+// `limit` of them.  Nothing for an empty or blank name.  The first call reads
+// the whole gazetteer (a fraction of a second); later ones use its index.
 std::vector<Place> SearchPlaces(std::string_view typed, std::size_t limit = 50);
 
 // A place by name: "Munich", "San Francisco, California",
 // "San Francisco, Argentina".  The name must be a place's whole name (letter
-// case aside); a region, country or country code after a comma picks among
-// namesakes, otherwise the most populous is taken; letter case and accents
-// aside, as in the search.  Nothing, with `why` set,
+// case aside); a region, country or country code after a comma (a whole fit
+// of FitOfQualifier) picks among namesakes, otherwise the most populous is
+// taken; letter case and accents aside, as in the search.  Nothing, with `why` set,
 // when no place fits.
 std::optional<Place> FindPlace(std::string_view query, std::string* why = nullptr);
 

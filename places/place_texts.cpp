@@ -7,26 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/utf8.h"
+
 namespace qv {
 namespace {
 
 constexpr int kSecondsPerDay = 86400;
-
-std::size_t CharacterCount(std::string_view s) {
-  std::size_t count = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
-// The first `count` UTF-8 characters of `s`.
-std::string_view FirstCharacters(std::string_view s, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) break;
-  }
-  return s.substr(0, i);
-}
 
 // `text` cut at a word to at most `limit` characters; a word longer than the
 // whole limit is cut inside.  Commas and blanks left at the end are dropped.
@@ -108,12 +94,68 @@ std::string CoordinateField(double degrees) {
 }
 
 std::string PlaceComment(const Place& place, const ZoneState& zone, std::size_t limit) {
-  const std::string tail = " (" + ZoneLabel(place.zone, zone) + ")";
-  const std::string title = PlaceTitle(place);
-  if (CharacterCount(title) + CharacterCount(tail) <= limit) return title + tail;
+  return CommentOfParts(PlaceTitleParts(place), place.zone, zone, limit);
+}
+
+std::string CommentOfParts(const std::vector<std::string>& parts, std::string_view zone_name,
+                           const ZoneState& zone, std::size_t limit) {
+  const std::string tail = " (" + ZoneLabel(zone_name, zone) + ")";
   const std::size_t tail_count = CharacterCount(tail);
-  if (tail_count + 1 >= limit) return ShortenedAtWord(title + tail, limit);
-  return ShortenedAtWord(title, limit - tail_count) + tail;
+  // The parts that fit, the last (the country) dropped first, then the
+  // region: a whole part goes, no word is cut, while the name alone fits.
+  for (std::size_t kept = parts.size(); kept >= 1; --kept) {
+    std::string title;
+    for (std::size_t i = 0; i < kept; ++i) title += (i ? ", " : "") + parts[i];
+    if (CharacterCount(title) + tail_count <= limit) return title + tail;
+  }
+  const std::string name = parts.empty() ? std::string() : parts.front();
+  if (tail_count + 1 >= limit) return ShortenedAtWord(name + tail, limit);
+  return ShortenedAtWord(name, limit - tail_count) + tail;
+}
+
+std::optional<CommentZonePart> ZonePartOfComment(std::string_view comment) {
+  // "TITLE (ZONE, ABBR +H:MM)" or "TITLE (ZONE, +H:MM)", as CommentOfParts
+  // writes it, with ZONE a zone the database knows.
+  if (comment.empty() || comment.back() != ')') return std::nullopt;
+  const std::size_t open = comment.rfind(" (");
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::string_view inside = comment.substr(open + 2, comment.size() - open - 3);
+  const std::size_t comma = inside.find(", ");
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::string_view zone = inside.substr(0, comma);
+  std::string_view label = inside.substr(comma + 2);
+  if (const std::size_t blank = label.rfind(' '); blank != std::string_view::npos)
+    label = label.substr(blank + 1);
+  // The offset as OffsetText writes it: a sign, hours, ":" and two digits (and ":SS").
+  const bool offset = label.size() >= 5 && (label[0] == '+' || label[0] == '-') &&
+                      label.find_first_not_of("0123456789:", 1) == std::string_view::npos &&
+                      label[label.size() - 3] == ':';
+  if (!offset || !IsKnownZone(zone)) return std::nullopt;
+  return CommentZonePart{std::string(comment.substr(0, open)), std::string(zone)};
+}
+
+std::optional<std::string> CommentWithZone(std::string_view comment, std::string_view zone_name,
+                                           const ZoneState& zone, std::size_t limit) {
+  const std::optional<CommentZonePart> part = ZonePartOfComment(comment);
+  if (!part) return std::nullopt;
+  // The title's parts as they stand (perhaps fewer already), dropped from
+  // the end as a new zone needs the room.
+  std::vector<std::string> parts;
+  std::string_view title = part->title;
+  for (std::size_t comma; (comma = title.find(", ")) != std::string_view::npos;
+       title.remove_prefix(comma + 2))
+    parts.emplace_back(title.substr(0, comma));
+  parts.emplace_back(title);
+  return CommentOfParts(parts, zone_name, zone, limit);
+}
+
+std::vector<std::string> PlaceTitleParts(const Place& place) {
+  std::vector<std::string> parts{place.name};
+  for (const std::string* part : {&place.region, &place.country}) {
+    if (part->empty() || *part == parts.back()) continue;
+    parts.push_back(*part);
+  }
+  return parts;
 }
 
 std::optional<ZoneFill> ZoneFillFor(std::string_view name, const RunSpan& run, std::string* why) {
@@ -142,13 +184,14 @@ std::optional<ZoneFill> ZoneFillFor(std::string_view name, const RunSpan& run, s
   return fill;
 }
 
-std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::string* why) {
+std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::size_t comment_limit,
+                                      std::string* why) {
   std::optional<ZoneFill> zone = ZoneFillFor(place.zone, run, why);
   if (!zone) return std::nullopt;
   PlaceFill fill;
   fill.longitude = DegreesMinutesFromField(CoordinateField(place.longitude));
   fill.latitude = DegreesMinutesFromField(CoordinateField(place.latitude));
-  fill.comment = PlaceComment(place, zone->state);
+  fill.comment = PlaceComment(place, zone->state, comment_limit);
   fill.zone = std::move(*zone);
   return fill;
 }

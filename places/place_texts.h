@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "places/degrees_text.h"
 #include "places/gazetteer.h"
@@ -35,9 +36,35 @@ std::string CoordinateField(double degrees);
 // "Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)": the place's title
 // and its zone at the Date.  The abbreviation is left out where the zone has
 // only a numeric one ("+0545").  Longer than `limit` characters (UTF-8
-// characters, as the comment box counts them), the title is shortened at a
-// word so that the zone in brackets stays whole.
-std::string PlaceComment(const Place& place, const ZoneState& zone, std::size_t limit = 64);
+// characters, as the comment box counts them; the caller gives the box's
+// typing limit), whole parts of the title are left out, the country first,
+// then the region ("Springfield, Illinois (America/Chicago, CDT -5:00)");
+// only a name too long on its own is cut, at a word, so that the zone in
+// brackets stays whole.
+std::string PlaceComment(const Place& place, const ZoneState& zone, std::size_t limit);
+
+// The parts of a place's title: the name, the region and the country, each
+// left out where empty or the same as the part before it.
+std::vector<std::string> PlaceTitleParts(const Place& place);
+
+// The comment of title `parts` and a zone, shortened as PlaceComment says.
+std::string CommentOfParts(const std::vector<std::string>& parts, std::string_view zone_name,
+                           const ZoneState& zone, std::size_t limit);
+
+// The parts of a comment that PlaceComment wrote: the title, and the name of
+// the zone in brackets at its end.  Nothing for any other comment (one typed
+// or loaded, or whose brackets name no known zone).
+struct CommentZonePart {
+  std::string title;
+  std::string zone;
+};
+std::optional<CommentZonePart> ZonePartOfComment(std::string_view comment);
+
+// A comment that PlaceComment wrote, with its zone part now naming
+// `zone_name` in the state `zone`; nothing for any other comment, which is to
+// be left as it is.
+std::optional<std::string> CommentWithZone(std::string_view comment, std::string_view zone_name,
+                                           const ZoneState& zone, std::size_t limit);
 
 // The run the boxes are for: from 0h UTC of the Date for `days` days.
 struct RunSpan {
@@ -63,7 +90,8 @@ struct PlaceFill {
   ZoneFill zone;                 // EDIT30, EDIT31 and the note
   std::string comment;           // EDIT28
 };
-std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run,
+// `comment_limit`: the comment box's typing limit, in characters.
+std::optional<PlaceFill> PlaceFillFor(const Place& place, const RunSpan& run, std::size_t comment_limit,
                                       std::string* why = nullptr);
 
 // The place-of-view boxes as they stand.

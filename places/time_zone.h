@@ -1,6 +1,11 @@
 // Time zones by their IANA names, over the system's time-zone database
 // (/usr/share/zoneinfo, through the date/tz library): the offset from UTC and
-// the daylight-saving state in force at an instant, and the next change.
+// the daylight-saving state in force at an instant, and the next change.  The
+// changes the database lists hold up to the last of them (2037 in the files
+// as installed); every later instant follows the zone's rule (the POSIX TZ
+// string of its file), as the system's own localtime does.  Only the names of
+// the database's zones and links are zones here: not "localtime",
+// "posixrules", "Factory", nor the "posix/" and "right/" copies.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,11 @@ namespace qv {
 // Seconds since 1970-01-01 0h UTC.
 using UnixSeconds = std::int64_t;
 
+// The years (proleptic Gregorian) for which a zone's offset is given; an
+// instant outside them is refused rather than taken for another year.
+inline constexpr int kFirstZoneYear = -32000;
+inline constexpr int kLastZoneYear = 32000;
+
 // The state of a zone at one instant.
 struct ZoneState {
   int offset_seconds = 0;        // local time minus UTC, daylight saving included
@@ -24,7 +34,8 @@ struct ZoneState {
 };
 
 // The zone `name` at `when`; nothing, with `why` set, for a name the
-// database does not know ("no time zone named \"Europe/Munich\"").
+// database does not know ("no time zone named \"Europe/Munich\"") or an
+// instant outside the years kFirstZoneYear to kLastZoneYear.
 std::optional<ZoneState> ZoneAt(std::string_view name, UnixSeconds when, std::string* why = nullptr);
 
 // The first instant after `when` at which the zone's offset from UTC differs
@@ -43,7 +54,7 @@ bool IsKnownZone(std::string_view name);
 const std::vector<std::string>& ZoneNames();
 
 // 0h UTC of a Gregorian date (month 1..12); nothing for a date that does not
-// exist ("2023-02-29").
+// exist ("2023-02-29") or a year outside kFirstZoneYear to kLastZoneYear.
 std::optional<UnixSeconds> MidnightUtc(int year, int month, int day);
 
 // "+2:00", "+5:45", "-3:30", "+0:00", and "+5:21:10" when the offset has seconds.

@@ -5,8 +5,9 @@
 //   quorvel-plot --events [--csv] [OPTION]... FILE
 //
 // Exit codes: 0 done; 1 FILE cannot be read (FILE:LINE: reason on the error
-// stream) or OUT cannot be written; 2 bad usage; 3 FILE cannot have been
-// written in the --frame given.  Needs a QGuiApplication (any platform,
+// stream) or OUT cannot be written; 2 bad usage; 3 FILE cannot be of the
+// --frame or --body given (track/file_kind.h), or, without them, does not
+// show them (too short to tell).  Needs a QGuiApplication (any platform,
 // offscreen too).
 #pragma once
 

@@ -1,19 +1,24 @@
 #include "plot/qt_sky_track_chart.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSvgGenerator>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+#include "astro/target_kind.h"
+#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 
@@ -154,27 +159,10 @@ QString DateLabel(const Sample& s) {
   return QString("%1/%2").arg(QString::fromLatin1(MonthName(s.month).data(), 3)).arg(std::lround(s.day));
 }
 
-QString Stamp(const Sample& s) {
-  return QString("%1 %2:%3")
-      .arg(DateLabel(s))
-      .arg(std::lround(s.hour))
-      .arg(std::lround(s.minute), 2, 10, QChar('0'));
-}
-
 QString Clock(double minutes) {
   long m = std::lround(minutes);
   m = ((m % 1440) + 1440) % 1440;
   return QString("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QChar('0'));
-}
-
-QString BodyCaption(TargetKind body) {
-  switch (body) {
-    case TargetKind::kMoon: return "Moon";
-    case TargetKind::kSun: return "Sun";
-    case TargetKind::kPlanet: return "Planet";
-    case TargetKind::kFixedStar: return "Fixed Star";
-    default: return QString();
-  }
 }
 
 // The box of `text` in the painter's font, placed at `anchor` by `align`.
@@ -268,14 +256,15 @@ void DrawTitle(QPainter& painter, const OutputFile& file, const ChartLayout& lay
   painter.setFont(ChartFont(layout, 1.3, true));
   QString first = PlaceText(file);
   // The body when the run's target kind is known, then the comment.
-  QString about = layout.body ? BodyCaption(*layout.body) : QString();
+  QString about = layout.body ? QString::fromLatin1(TargetKindName(*layout.body)) : QString();
   const QString comment = FromFileText(file.comment).trimmed();
   if (!comment.isEmpty()) about += (about.isEmpty() ? "" : ": ") + comment;
   if (!about.isEmpty()) first += "   \u2014   " + about;
   DrawText(painter, layout.title.topLeft(), first, Qt::AlignLeft | Qt::AlignTop);
   painter.setFont(ChartFont(layout, 1.0));
   const QString second = QString("%1 to %2 local time, %3 lines, %4")
-                             .arg(Stamp(file.samples.front()), Stamp(file.samples.back()))
+                             .arg(QString::fromStdString(ShortStamp(file.samples.front())),
+                                  QString::fromStdString(ShortStamp(file.samples.back())))
                              .arg(file.samples.size())
                              .arg(QString::fromLatin1(FrameCaption(layout.frame).data()));
   DrawText(painter, QPointF(layout.title.left(), layout.title.top() + BaseSize(layout.size) * 1.75),
@@ -807,25 +796,25 @@ bool IsChartFileName(const QString& path) {
 
 namespace {
 
-// Writes `path` through a QSaveFile: `write` draws into the open file and
-// says what failed; the file replaces any old one only once all of it is
-// written.
+// Draws into memory with `draw` (which says what failed), then writes the
+// bytes as the file `path` through the one writer of the user's files: the
+// file replaces any old one only once all of it is written, and a name that
+// is no regular file is left alone.
 bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QSaveFile&, std::string&)>& write) {
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  if (!write(out, reason)) return false;
-  if (!out.commit()) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  return true;
+                 const std::function<bool(QBuffer&, std::string&)>& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!draw(buffer, reason)) return false;
+  buffer.close();
+  const UserFileWritten written =
+      WriteUserFile(QFile::encodeName(path).toStdString(),
+                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
-// Draws the chart on a vector device (SVG or PDF) that writes to the file.
+// Draws the chart on a vector device (SVG or PDF) that writes to the buffer.
 bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, CoordinateOption frame,
             QSize size, std::optional<TargetKind> body, std::string& reason) {
   QPainter painter;
@@ -844,16 +833,16 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
                std::string& reason, std::optional<TargetKind> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // A light compression: the picture is mostly flat colour, and the
       // highest level takes longer than reading and drawing together.
       if (RenderChart(file, frame, size, body).save(&out, "PNG", 80)) return true;
-      why = "cannot write: " + out.errorString().toStdString();
+      why = "cannot write: the PNG encoder failed";
       return false;
     });
   }
   if (suffix == "svg") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // The generator writes the end of the document when it goes.
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
@@ -865,7 +854,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "pdf") {
-    return SaveThrough(path, reason, [&](QSaveFile& out, std::string& why) {
+    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
       // One page of the picture's size, a pixel to a point, no margins: the
       // painter draws the same layout as on screen, as vectors.
       QPdfWriter pdf(&out);

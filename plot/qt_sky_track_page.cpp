@@ -1,18 +1,21 @@
 #include "plot/qt_sky_track_page.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "plot/qt_sky_track_chart.h"
+#include "runtime/user_file_write.h"
 #include "track/events.h"
 
 namespace qv::plot {
@@ -246,15 +249,14 @@ bool PaintChartPages(QPagedPaintDevice& device, const track::OutputFile& file, C
 bool SaveChartPages(const track::OutputFile& file, CoordinateOption frame,
                     std::optional<TargetKind> body, const QString& name, const QPageLayout& layout,
                     const QString& path, std::string& reason) {
-  // Through a QSaveFile: an old file is replaced only once the new one is
-  // whole.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
+  // Drawn into memory, then written through the one writer of the user's
+  // files (as SaveChart writes): an old file is replaced only once the new
+  // one is whole, and a name that is no regular file is left alone.
+  QByteArray bytes;
   {
-    QPdfWriter pdf(&out);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(72);  // a pixel to a point
     pdf.setPageLayout(layout);
     pdf.setTitle("Sky track");
@@ -264,11 +266,11 @@ bool SaveChartPages(const track::OutputFile& file, CoordinateOption frame,
       return false;
     }
   }  // the writer ends the document when it goes
-  if (!out.commit()) {
-    reason = "cannot write: " + out.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const UserFileWritten written =
+      WriteUserFile(QFile::encodeName(path).toStdString(),
+                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
 }  // namespace qv::plot

@@ -11,15 +11,20 @@
 #include "form/typing_rule.h"
 #include "runtime/convert.h"
 #include "runtime/numeric.h"
+#include "runtime/utf8.h"
 #include "runtime/runtime_error.h"
+#include "runtime/civil_calendar.h"
 #include "runtime/words.h"
 
 namespace qv {
 namespace {
 
 constexpr int kDateRow = 1;  // 0-based: the Previous Date, the Date, the Next Date, the Third Date
-constexpr std::size_t kMinutesBox = 5;   // EDIT2, EDIT4, ...: at most 5 characters
-constexpr std::size_t kDistanceBox = 8;  // EDIT5, ..., EDIT20 and EDIT34: at most 8
+
+// The typing limit of `box`, in characters, as the control table gives it.
+std::size_t TypingLimitOf(const std::string& box) {
+  return static_cast<std::size_t>(FindControlEntry(box)->typing_limit);
+}
 
 // `value` with `decimals` decimals, rounded to nearest.
 std::string Fixed(double value, int decimals) {
@@ -35,10 +40,11 @@ int DecimalsToFit(double value, std::size_t width, int most) {
   return 0;
 }
 
-// Minutes 0 <= m < 60 for a 5-character box; `carry` is set when the
-// rounding reached 60, and the text is then that of the minutes left over.
-std::string MinutesText(double minutes, bool& carry) {
-  const int decimals = DecimalsToFit(minutes, kMinutesBox, 3);
+// Minutes 0 <= m < 60 for the minutes box of `column` (1 or 3) of the rows;
+// `carry` is set when the rounding reached 60, and the text is then that of
+// the minutes left over.
+std::string MinutesText(double minutes, int column, bool& carry) {
+  const int decimals = DecimalsToFit(minutes, TypingLimitOf(TabulatedBox(0, column)), 3);
   const double scale = std::pow(10.0, decimals);
   const double rounded = std::round(minutes * scale) / scale;
   carry = rounded >= 60.0;
@@ -72,13 +78,7 @@ std::string WhyNotTypeable(const Form& form, const std::string& control, const s
   const ControlEntry* entry = FindControlEntry(control);
   if (!entry || entry->kind != ControlKind::kTextBox) return control + " is no text box";
   if (!form.IsEnabled(control)) return control + " is disabled";
-  switch (TypingRefusal(*entry, text)) {
-    case TypingProblem::kNone: return {};
-    case TypingProblem::kControlCharacter: return control + " takes no control characters";
-    case TypingProblem::kNotADigit: return control + " takes digits only, not \"" + text + "\"";
-    case TypingProblem::kTooLong: return "\"" + text + "\" is longer than " + control + " takes";
-  }
-  return {};
+  return TypingRefusalText(*entry, text);
 }
 
 FillPlanResult Refused(std::string why) {
@@ -141,20 +141,20 @@ std::optional<almanac::CatalogueStar> ParseStarCoordinates(std::string_view text
   bool negative = false, signed_text = false;
   const std::optional<double> ra = Sexagesimal(words[0], negative, signed_text);
   if (!ra || signed_text || *ra >= 24)
-    return fail("right ascension \"" + std::string(words[0]) +
-                "\" is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
+    return fail("right ascension " + QuotedText(words[0]) +
+                " is not HH:MM:SS.S from 00:00:00 to 23:59:59.9");
   const std::optional<double> dec = Sexagesimal(words[1], negative, signed_text);
   if (!dec || *dec > 90)
-    return fail("declination \"" + std::string(words[1]) +
-                "\" is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
+    return fail("declination " + QuotedText(words[1]) +
+                " is not +DD:MM:SS.S from -90:00:00 to +90:00:00");
   almanac::CatalogueStar star;
   star.ra_hours = *ra;
   star.dec_degrees = negative ? -*dec : *dec;
   if (words.size() == 4) {
     const std::optional<double> pm_ra = Decimal(words[2]), pm_dec = Decimal(words[3]);
     if (!pm_ra || !pm_dec)
-      return fail("proper motions \"" + std::string(words[2]) + " " + std::string(words[3]) +
-                  "\" are not two numbers (mas/yr)");
+      return fail("proper motions " + QuotedText(std::string(words[2]) + " " + std::string(words[3])) +
+                  " are not two numbers (mas/yr)");
     star.pm_ra_mas_per_year = *pm_ra;
     star.pm_dec_mas_per_year = *pm_dec;
   }
@@ -187,7 +187,7 @@ RowTexts FormatRow(double ra_hours, double dec_degrees, std::optional<double> di
   // Right ascension: hours 0..23 and minutes.
   int hours = static_cast<int>(std::floor(ra_hours));
   bool carry = false;
-  row.ra_minutes = MinutesText((ra_hours - hours) * 60.0, carry);
+  row.ra_minutes = MinutesText((ra_hours - hours) * 60.0, 1, carry);
   if (carry) ++hours;
   hours %= 24;
   row.ra_hours = std::to_string(hours);
@@ -195,15 +195,16 @@ RowTexts FormatRow(double ra_hours, double dec_degrees, std::optional<double> di
   const bool south = dec_degrees < 0;
   const double magnitude = std::abs(dec_degrees);
   int degrees = static_cast<int>(std::floor(magnitude));
-  row.dec_minutes = MinutesText((magnitude - degrees) * 60.0, carry);
+  row.dec_minutes = MinutesText((magnitude - degrees) * 60.0, 3, carry);
   if (carry) ++degrees;
   row.dec_degrees = (south ? "-" : "+") + std::to_string(degrees);
-  if (distance) row.distance = Fixed(*distance, DecimalsToFit(*distance, kDistanceBox, 7));
+  if (distance)
+    row.distance = Fixed(*distance, DecimalsToFit(*distance, TypingLimitOf(TabulatedBox(0, 4)), 7));
   return row;
 }
 
 std::string RadiusText(double kilometres) {
-  std::string text = Fixed(kilometres, DecimalsToFit(kilometres, kDistanceBox, 3));
+  std::string text = Fixed(kilometres, DecimalsToFit(kilometres, TypingLimitOf("EDIT34"), 3));
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "form/control_table.h"
 #include "form/form.h"
 #include "places/time_zone.h"
 #include "runtime/convert.h"
@@ -33,6 +34,12 @@ std::optional<RunSpan> RunSpanOf(const Form& form, std::string* why) {
   std::optional<UnixSeconds> midnight;
   if (year == std::floor(year) && day == std::floor(day) && std::fabs(year) < 1e6f)
     midnight = MidnightUtc(static_cast<int>(year), month, static_cast<int>(day));
+  if (!midnight && year == std::floor(year) && (year < kFirstZoneYear || year > kLastZoneYear)) {
+    if (why)
+      *why = "the zone's offset is known for the years " + std::to_string(kFirstZoneYear) + " to " +
+             std::to_string(kLastZoneYear) + " only, not for the Date's year " + form.Text("EDIT32");
+    return std::nullopt;
+  }
   if (!midnight) {
     if (why)
       *why = "the Date " + form.Text("EDIT32") + "/" +
@@ -53,7 +60,8 @@ PlaceFillPlanResult PlanPlaceFill(const Form& form, const Place& place) {
   std::string why;
   const std::optional<RunSpan> run = RunSpanOf(form, &why);
   if (!run) return Refused(why);
-  const std::optional<PlaceFill> fill = PlaceFillFor(place, *run, &why);
+  const std::size_t comment_limit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+  const std::optional<PlaceFill> fill = PlaceFillFor(place, *run, comment_limit, &why);
   if (!fill) return Refused(PlaceTitle(place) + ": " + why);
   PlaceFillPlan plan;
   plan.boxes = {{"EDIT23", fill->longitude.degrees},
@@ -76,6 +84,11 @@ PlaceFillPlanResult PlanZoneFill(const Form& form, std::string_view zone) {
   if (!fill) return Refused(why);
   PlaceFillPlan plan;
   plan.boxes = {{"EDIT30", fill->boxes.hours}, {"EDIT31", fill->boxes.minutes}};
+  // A comment that a chosen place wrote names its zone: it names the new one.
+  const std::size_t comment_limit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
+  if (std::optional<std::string> comment =
+          CommentWithZone(form.Text("EDIT28"), zone, fill->state, comment_limit))
+    if (*comment != form.Text("EDIT28")) plan.boxes.emplace_back("EDIT28", std::move(*comment));
   plan.note = fill->note;
   return {std::move(plan), {}};
 }

@@ -7,7 +7,8 @@
 // Planning reads the Date (EDIT32, COMBO1, EDIT33) and the tabular interval
 // (EDIT21) to find the zone's offset at 0h UTC of the Date and whether it
 // changes inside the run; applying types the texts, each box set as typing
-// sets it.  Nothing else of the form changes.
+// sets it.  Nothing else of the form changes.  A zone alone types the two
+// zone boxes, and the comment when it is one a chosen place wrote.
 #pragma once
 
 #include <optional>
@@ -44,7 +45,9 @@ std::optional<RunSpan> RunSpanOf(const Form& form, std::string* why);
 // Changes nothing.
 PlaceFillPlanResult PlanPlaceFill(const Form& form, const Place& place);
 
-// The zone boxes alone, for the IANA zone `zone`; refuses an unknown zone too.
+// The zone boxes, for the IANA zone `zone`, and the comment where a chosen
+// place wrote it (its zone part then names `zone`; any other comment is left
+// as it is); refuses an unknown zone too.
 PlaceFillPlanResult PlanZoneFill(const Form& form, std::string_view zone);
 
 // Types the plan's texts into their boxes, in order.

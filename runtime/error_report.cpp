@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/user_file_write.h"
+
 namespace qv {
 
 namespace {
@@ -25,11 +27,15 @@ constexpr const char* kRuntimeVersion = "quorvel runtime 1.0";
 // Marks an errno that has no counterpart in the system code table.
 constexpr std::uint32_t kUnmappedErrno = 0x20000000u;
 
-// The stored values in the order they are written; further names follow.
+// The stored values in the order they are written; no other name is kept.
 constexpr const char* kValueOrder[] = {"MODL", "LINE", "CODE", "FUNC",  "INFO",
                                        "TIME", "MODE", "RTL",  "APIERR"};
 
 using Values = std::vector<std::pair<std::string, std::string>>;
+
+// An earlier record larger than this is not the program's (its nine values
+// take about 150 bytes).
+constexpr off_t kMaxRecordBytes = 64 * 1024;
 
 // A value is one line: line breaks inside it would split the record.
 std::string OneLine(std::string_view value) {
@@ -64,9 +70,17 @@ Values ParseRecord(const std::string& content) {
   return values;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The earlier record, when it is the program's own: a regular file at the
+// name itself (a link is not followed, a FIFO or a device is not read: the
+// open does not wait for a writer), of at most kMaxRecordBytes.
+bool ReadRecordFile(const std::string& path, std::string& content) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxRecordBytes) {
+    ::close(fd);
+    return false;
+  }
   content.clear();
   char buffer[4096];
   for (;;) {
@@ -74,71 +88,38 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
+    if (content.size() > std::size_t(kMaxRecordBytes)) break;
   }
   ::close(fd);
-  return true;
+  return content.size() <= std::size_t(kMaxRecordBytes);
 }
 
-// mkdir -p for the record's folder (private to the user).
-bool MakeDirectories(const std::string& dir) {
-  if (dir.empty()) return false;
-  for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') {
-      std::string part = dir.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  struct stat st;
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Orders the values (known names first), writes them to a temporary file
-// beside the record and renames it over the record, so a reader sees either
-// the old record or the new one, never a part.
-bool StoreValues(Values values) {
-  std::string path = ErrorRecordPath();
+// Orders the values and writes the record as a private file
+// (WritePrivateFile: a temporary file renamed over the record, so a reader
+// sees either the old record or the new one, never a part; whatever entry the
+// name held, a link or a FIFO, is replaced, never written through).
+bool StoreValues(const Values& values) {
+  const std::string path = ErrorRecordPath();
   if (path.empty()) return false;
-  std::string dir = path.substr(0, path.rfind('/'));
-  if (!MakeDirectories(dir)) return false;
-
   std::string text;
   for (const char* name : kValueOrder)
     for (const auto& [n, v] : values)
       if (n == name) text += n + "=" + v + "\n";
-  for (const auto& [n, v] : values) {
-    bool known = false;
-    for (const char* name : kValueOrder) known = known || n == name;
-    if (!known) text += n + "=" + v + "\n";
-  }
-
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return WritePrivateFile(path, text).ok;
 }
 
+// The values of the earlier record that a new one keeps: only the names the
+// record has, and only from the program's own file.  Nothing else of an
+// earlier file is carried into the new record.
 Values LoadValues() {
   std::string content;
-  std::string path = ErrorRecordPath();
-  if (path.empty() || !ReadWholeFile(path, content)) return {};
-  return ParseRecord(content);
+  const std::string path = ErrorRecordPath();
+  if (path.empty() || !ReadRecordFile(path, content)) return {};
+  Values values;
+  for (auto& [name, value] : ParseRecord(content))
+    for (const char* known : kValueOrder)
+      if (name == known) values.emplace_back(std::move(name), std::move(value));
+  return values;
 }
 
 bool DirectoryPartMissing(std::string_view path) {
@@ -175,16 +156,20 @@ ErrorRecord MakeErrorRecord(const RuntimeError& error) {
   return record;
 }
 
-std::string ErrorRecordPath() {
-  // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// The XDG rule for one kind of folder: $`variable` when it is an absolute
+// path (a relative one is to be ignored), else `fallback` under the home
+// folder ($HOME, else the password database's); "" when there is none.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* set = std::getenv(variable);
   std::string base;
-  if (config && config[0] == '/') {
-    base = config;
+  if (set && set[0] == '/') {
+    base = set;
   } else {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') {
-      base = std::string(home) + "/.config";
+      base = std::string(home) + "/" + fallback;
     } else {
       struct passwd entry;
       struct passwd* found = nullptr;
@@ -192,11 +177,27 @@ std::string ErrorRecordPath() {
       if (getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found ||
           !found->pw_dir || found->pw_dir[0] != '/')
         return {};
-      base = std::string(found->pw_dir) + "/.config";
+      base = std::string(found->pw_dir) + "/" + fallback;
     }
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/quorvel/error-record";
+  return base + "/quorvel";
+}
+
+}  // namespace
+
+std::string UserStateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/state"); }
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string ErrorRecordPath() {
+  const std::string folder = UserStateFolder();
+  return folder.empty() ? std::string() : folder + "/error-record";
+}
+
+std::string OldErrorRecordPath() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/error-record";
 }
 
 bool WriteErrorRecord(const ErrorRecord& record) {
@@ -209,13 +210,13 @@ bool WriteErrorRecord(const ErrorRecord& record) {
   SetValue(values, "TIME", record.time);
   SetValue(values, "MODE", record.mode);
   SetValue(values, "RTL", record.rtl);
-  return StoreValues(std::move(values));
+  return StoreValues(values);
 }
 
 bool WriteApiError(std::uint32_t system_code) {
   Values values = LoadValues();
   SetValue(values, "APIERR", std::to_string(system_code));
-  return StoreValues(std::move(values));
+  return StoreValues(values);
 }
 
 std::map<std::string, std::string> ReadErrorRecord() {

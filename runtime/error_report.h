@@ -30,13 +30,25 @@ std::string ReportLine(const RuntimeError& error);
 // The record of an error at the present local time.
 ErrorRecord MakeErrorRecord(const RuntimeError& error);
 
-// Where the record lives: $XDG_CONFIG_HOME/quorvel/error-record, else
-// ~/.config/quorvel/error-record.  Each value is one "NAME=value" line.
+// The per-user folders of the programs, by the XDG rules: the state folder
+// $XDG_STATE_HOME/quorvel, else ~/.local/state/quorvel (the error record and
+// the last forms: what a session leaves for the next), and the config folder
+// $XDG_CONFIG_HOME/quorvel, else ~/.config/quorvel (what the user chose to
+// keep).  "" when no home folder is known.
+std::string UserStateFolder();
+std::string UserConfigFolder();
+
+// Where the record lives: error-record in the state folder.  Each value is
+// one "NAME=value" line.
 std::string ErrorRecordPath();
+// Where earlier versions kept it: error-record in the config folder.
+std::string OldErrorRecordPath();
 // Writes the record's values (MODL, LINE, CODE, FUNC, INFO, TIME, MODE, RTL),
-// keeping any other value already stored ("APIERR"); the file is replaced
-// atomically (temporary file, then rename).  Returns false (and leaves the old
-// record as it was) when it cannot.
+// keeping the "APIERR" of the earlier record (read only when that is a
+// regular file at the name itself; no other line of it is kept).  The file is
+// written as a private file (mode 0600, WritePrivateFile): replaced
+// atomically, never through a link or into a FIFO or a device.  Returns false
+// (and leaves the old record as it was) when it cannot.
 bool WriteErrorRecord(const ErrorRecord& record);
 // Stores "APIERR" in the record file, keeping the other values.
 bool WriteApiError(std::uint32_t system_code);

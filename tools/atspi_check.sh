@@ -46,7 +46,7 @@ export DISPLAY=":$(cat "$work/display")"
 pids+=($!)
 sleep 1
 
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$work" "$program" \
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$work" XDG_STATE_HOME="$work" "$program" \
   >"$work/program.log" 2>&1 &
 pids+=($!)
 

@@ -19,14 +19,16 @@ declare -A may_include=(
   [procedures]="form astro almanac places runtime"
   [batch]="procedures form almanac places runtime"
   [track]="runtime"
-  [plot]="track procedures runtime"
+  [plot]="track runtime"
   [gui]="batch plot track procedures form astro almanac places runtime"
 )
 # Single headers a layer may include from a folder it may not include otherwise: the
 # two pure vocabulary headers of astro/ (no routine, no state) that the file reader
-# shares with the form, so that a run and a file read back name their kinds alike.
+# and the drawing share with the form, so that a run and a file read back name their
+# kinds alike.
 declare -A may_include_header=(
   [track]="astro/coordinate_option.h astro/target_kind.h"
+  [plot]="astro/coordinate_option.h astro/target_kind.h"
 )
 # Files that may include Qt headers: the window, and the sky track drawing with
 # quorvel-plot's main (track/, the reader they draw from, stays plain C++).
@@ -76,7 +78,8 @@ for layer in "${!may_include[@]}"; do
 done
 
 # Controls are named in code only where the form is: the event procedures
-# (procedures/), the control table (form/) and batch/'s action parser; the
+# (procedures/), the control table (form/) and batch/'s action language (its
+# parser, and the form writer that lays the form out in its lines); the
 # tests and the benchmarks set forms up by name too.  Anywhere else a quoted
 # control name ("EDIT29", "RADIO4") is a consumer reading the form to guess
 # what a run did instead of taking its record.
@@ -85,9 +88,9 @@ for layer in "${!may_include[@]}"; do
   [[ -d "$root/$layer" && "$layer" != procedures && "$layer" != form ]] || continue
   while IFS= read -r -d '' file; do
     relative=${file#"$root/"}
-    [[ "$relative" == batch/action_parser.* ]] && continue
+    [[ "$relative" == batch/action_parser.* || "$relative" == batch/form_file.* ]] && continue
     while IFS= read -r hit; do
-      crossing "$relative:${hit%%:*}" "names a control (${hit#*:}): only procedures/, form/ and the action parser do"
+      crossing "$relative:${hit%%:*}" "names a control (${hit#*:}): only procedures/, form/ and the action language do"
     done < <(grep -noE "$control_name" "$file" || true)
   done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done

@@ -107,7 +107,8 @@ def run_case(program, index, seed, limit):
         if location is not None:
             with open(os.path.join(folder, "site.ini"), "wb") as f:
                 f.write(location)
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+                   XDG_STATE_HOME=os.path.join(folder, "state"))
         try:
             done = subprocess.run([program, "case.actions"], cwd=folder, env=env, timeout=limit,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -8,11 +8,16 @@
 #                              the core tests under AddressSanitizer and
 #                              UndefinedBehaviorSanitizer and the threaded output run's
 #                              tests under ThreadSanitizer
+#   bash tools/setup.sh screenshots
+#                              installs what is missing and the optional
+#                              screenshot_packages, builds, and makes
+#                              docs/screenshot.png from the real window under Xvfb
+#                              (tools/screenshots.sh)
 set -euo pipefail
 
 mode=${1:-}
-if [[ "$mode" != run && "$mode" != test ]]; then
-  echo "usage: bash tools/setup.sh run|test" >&2
+if [[ "$mode" != run && "$mode" != test && "$mode" != screenshots ]]; then
+  echo "usage: bash tools/setup.sh run|test|screenshots" >&2
   exit 2
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,6 +27,9 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev 
           clang-format git fonts-liberation fonts-ipafont-gothic python3
           dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin
           libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata)
+# Only for the pictures of the real window (tools/screenshots.sh), not for the tests.
+screenshot_packages=(xvfb xauth openbox xdotool imagemagick x11-utils)
+[[ "$mode" == screenshots ]] && packages+=("${screenshot_packages[@]}")
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -49,6 +57,9 @@ cmake --build "$root/build" -j "$jobs"
 
 if [[ "$mode" == run ]]; then
   exec "$root/build/quorvel"
+fi
+if [[ "$mode" == screenshots ]]; then
+  exec bash "$root/tools/screenshots.sh" "$root/build"
 fi
 
 # Every test three times over, side by side on every processor: a test that fails one

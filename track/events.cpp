@@ -16,10 +16,6 @@ constexpr BodyNames kBodies[] = {{TargetKind::kMoon, "moon"},
                                  {TargetKind::kPlanet, "planet"},
                                  {TargetKind::kFixedStar, "star"}};
 
-// A diameter of 20 arc minutes or more is the Sun's or the Moon's (a planet's
-// is at most about an arc minute).
-constexpr double kLargeDiameter = 20.0 / 60;
-
 // Half the apparent diameter in degrees; 0 when the line has none.
 double SemiDiameter(const Sample& s) {
   if (s.diameter.kind != FieldKind::kNumber) return 0;
@@ -177,21 +173,20 @@ std::string_view BodyName(std::optional<TargetKind> body) {
   return "sun or moon";
 }
 
-std::optional<TargetKind> BodyOfFile(const OutputFile& file) {
-  if (file.samples.empty()) return std::nullopt;
-  const Sample& s = file.samples.front();
-  const bool large = SemiDiameter(s) * 2 >= kLargeDiameter;
-  if (s.distance_unit == "km") return TargetKind::kMoon;
-  if (s.distance_unit == "AU") return large ? TargetKind::kSun : TargetKind::kPlanet;
-  if (s.diameter.kind != FieldKind::kNumber) return TargetKind::kFixedStar;
-  if (large) return std::nullopt;
-  return TargetKind::kPlanet;
+EventTable FindEvents(const OutputFile& file, CoordinateOption frame, std::optional<TargetKind> body) {
+  return FindEvents(file, body ? FileKind{} : KindOfFile(file), frame, body);
 }
 
-EventTable FindEvents(const OutputFile& file, CoordinateOption frame, std::optional<TargetKind> body) {
+EventTable FindEvents(const OutputFile& file, const FileKind& kind,
+                      std::optional<CoordinateOption> given, std::optional<TargetKind> body) {
   EventTable table;
+  table.frame_given = given.has_value();
+  const CoordinateOption frame = given ? *given : kind.option.value_or(CoordinateOption::kZenithSouth);
+  table.frame = frame;
+  if (!given) table.frame_reason = kind.evidence;
   table.body_given = body.has_value();
-  table.body = body ? *body : BodyOfFile(file);
+  table.body = body ? body : kind.body;
+  if (!body) table.body_reason = kind.body_reason;
   table.zenithal = frame != CoordinateOption::kEquatorial;
   if (!table.zenithal || file.samples.empty()) return table;
   table.first_month = file.samples.front().month;
@@ -260,10 +255,18 @@ EventCells CellsOf(const Event& e) {
 }
 
 std::vector<std::string> EventNotes(const EventTable& table) {
-  if (!table.zenithal) return {"events need a zenithal file: an Equatorial file holds no elevations"};
   std::vector<std::string> notes;
+  if (!table.frame_given)
+    notes.push_back("frame: " + std::string(FrameCaption(table.frame)) +
+                    " (as the file shows it: " + table.frame_reason + "; --frame to set)");
+  if (!table.zenithal) {
+    notes.push_back("events need a zenithal file: an Equatorial file holds no elevations");
+    return notes;
+  }
   std::string body = "body: " + std::string(BodyName(table.body));
-  body += table.body_given ? "" : " (as the file shows it; --body to set)";
+  if (!table.body_given)
+    body += " (as the file shows it" + (table.body_reason.empty() ? "" : ": " + table.body_reason) +
+            "; --body to set)";
   notes.push_back(body);
   notes.push_back(table.refracted
                       ? "rise and set: the file's refracted elevation of the centre through 0 deg"

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "astro/target_kind.h"
+#include "track/file_kind.h"
 #include "track/output_file.h"
 #include "track/track.h"
 
@@ -49,13 +50,6 @@ inline constexpr double kHorizonRefraction = 0.58944446;
 // names; an unknown kind (the Sun or the Moon, not told apart) is "sun or moon".
 std::optional<TargetKind> BodyFromName(std::string_view name);
 std::string_view BodyName(std::optional<TargetKind> body);
-
-// The body as far as the file shows it: a distance in km is the Moon; a
-// distance in AU with a diameter of 20 arc minutes or more the Sun, with a
-// smaller one a planet; no diameter a fixed star; a diameter without a
-// distance (a file with refraction) a planet below 20 arc minutes, else
-// empty (the Sun or the Moon).
-std::optional<TargetKind> BodyOfFile(const OutputFile& file);
 
 enum class EventKind {
   kRise,
@@ -84,9 +78,13 @@ struct Event {
 };
 
 struct EventTable {
-  bool zenithal = true;            // false: an "Equatorial" file, no events
+  bool zenithal = true;  // false: an "Equatorial" file, no events
+  CoordinateOption frame = CoordinateOption::kZenithSouth;
+  bool frame_given = true;         // false: as the file shows it (KindOfFile)
+  std::string frame_reason;        // then: FileKind::evidence
   std::optional<TargetKind> body;  // as given, else as the file shows it
   bool body_given = false;
+  std::string body_reason;    // when not given: FileKind::body_reason
   bool refracted = false;     // the file's elevations carry refraction
   double horizon = 0;         // the centre's elevation at rise and set, degrees
   int first_month = 0;        // of the file's first line (a later, smaller month is the next year)
@@ -94,9 +92,15 @@ struct EventTable {
 };
 
 // The events of a file of `frame`.  `body` as the run's target kind when it
-// is known; without it the file's own evidence (BodyOfFile).
+// is known; without it the body the file shows (KindOfFile), or none (the
+// Sun or the Moon, not told apart: the upper limb but no twilight).
 EventTable FindEvents(const OutputFile& file, CoordinateOption frame,
                       std::optional<TargetKind> body = std::nullopt);
+// The same with the frame, when it is not given, and the body, when it is
+// not given, as `kind` (KindOfFile of the same file) found them; the notes
+// say so.  Without `frame`, kind.option must be set.
+EventTable FindEvents(const OutputFile& file, const FileKind& kind,
+                      std::optional<CoordinateOption> frame, std::optional<TargetKind> body);
 
 // An event's cells as the table shows them: "Jan/10", "17:02:31", "rise",
 // "112.4" (azimuth, empty when none), "54.32" (elevation, empty when none).
@@ -105,8 +109,8 @@ struct EventCells {
 };
 EventCells CellsOf(const Event& event);
 
-// The lines that say how the events were found: the body, the horizon, or
-// why there are none.
+// The lines that say how the events were found: the frame when the file
+// showed it, the body, the horizon, or why there are none.
 std::vector<std::string> EventNotes(const EventTable& table);
 
 // The whole table as text for a terminal (notes as "# " lines, then a

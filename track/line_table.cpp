@@ -1,15 +1,17 @@
 #include "track/line_table.h"
 
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+
+#include "runtime/user_file_write.h"
+
+#include "runtime/civil_calendar.h"
 
 namespace qv::track {
 namespace {
+
+constexpr long long kMinutesPerDay = 1440;
 
 // A number in the fewest digits that read back as the same double.
 void AppendNumber(std::string& out, double value) {
@@ -48,24 +50,21 @@ void AppendDateTime(std::string& out, std::optional<int> year, int month, long d
 }  // namespace
 
 std::optional<int> ParseZone(std::string_view text) {
-  int sign = 1;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    sign = text[0] == '-' ? -1 : 1;
-    text.remove_prefix(1);
+  // "+H:MM" or "-H:MM": a sign, one or two digits of hours up to 14 (the
+  // zones of the world run from -12:00 to +14:00), a colon, two digits of
+  // minutes up to 59.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() < 5 || text.size() > 6 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  const std::size_t colon = text.size() - 3;
+  if (text[colon] != ':' || !digit(text[colon + 1]) || !digit(text[colon + 2])) return std::nullopt;
+  int hours = 0;
+  for (std::size_t i = 1; i < colon; ++i) {
+    if (!digit(text[i])) return std::nullopt;
+    hours = hours * 10 + (text[i] - '0');
   }
-  const std::size_t colon = text.find(':');
-  const std::string_view hours_text = text.substr(0, colon);
-  int hours = 0, minutes = 0;
-  auto whole = [](std::string_view t, int& value) {
-    if (t.empty() || t.size() > 2) return false;
-    const auto [end, status] = std::from_chars(t.data(), t.data() + t.size(), value);
-    return status == std::errc() && end == t.data() + t.size();
-  };
-  if (!whole(hours_text, hours) || hours > 23) return std::nullopt;
-  if (colon != std::string_view::npos &&
-      (!whole(text.substr(colon + 1), minutes) || minutes > 59 || text.size() - colon - 1 != 2))
-    return std::nullopt;
-  return sign * (hours * 60 + minutes);
+  const int minutes = (text[colon + 1] - '0') * 10 + (text[colon + 2] - '0');
+  if (hours > 14 || minutes > 59) return std::nullopt;
+  return (text[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
 }
 
 std::string ZoneText(int minutes) {
@@ -78,7 +77,6 @@ std::string ZoneText(int minutes) {
 }
 
 std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar) {
-  using namespace std::chrono;
   const bool equatorial = frame == CoordinateOption::kEquatorial;
   std::string out = equatorial ? "local,utc,right_ascension_deg,true_azimuth_deg,declination_deg"
                                : "local,utc,direction_deg,true_azimuth_deg,elevation_deg";
@@ -97,12 +95,16 @@ std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calen
     out += ',';
     if (year && calendar.zone_minutes) {
       // The stamp's date counted in days (an impossible date such as Feb/31
-      // runs on into March, as the program's own date arithmetic does).
-      const sys_days date = sys_days(std::chrono::year(*year) / (s.month + 1) / 1) + days(day - 1);
-      const sys_time<minutes> utc = date + minutes(minute_of_day - *calendar.zone_minutes);
-      const year_month_day ymd(floor<days>(utc));
-      const long utc_minute = (utc - floor<days>(utc)).count();
-      AppendDateTime(out, int(ymd.year()), unsigned(ymd.month()), long(unsigned(ymd.day())), utc_minute);
+      // runs on into March, as the program's own date arithmetic does), the
+      // UTC minute from it, and the UTC date back from the whole days.
+      const long long utc = (DaysFromCivil(*year, s.month + 1) + day - 1) * kMinutesPerDay +
+                            minute_of_day - *calendar.zone_minutes;
+      const long long utc_day =
+          utc >= 0 ? utc / kMinutesPerDay : -((-utc + kMinutesPerDay - 1) / kMinutesPerDay);
+      int utc_year = 0, utc_month = 0, utc_date = 0;
+      CivilFromDays(utc_day, utc_year, utc_month, utc_date);
+      AppendDateTime(out, utc_year, utc_month, utc_date,
+                     static_cast<long>(utc - utc_day * kMinutesPerDay));
       out += 'Z';
     }
     out += ',';
@@ -130,19 +132,9 @@ std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calen
 
 bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason) {
-  const std::string text = LinesCsv(file, frame, calendar);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    reason = std::string("cannot write: ") + std::strerror(errno);
-    return false;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    reason = "cannot write: the file was not written whole";
-    return false;
-  }
-  return true;
+  const UserFileWritten written = WriteUserFile(path.string(), LinesCsv(file, frame, calendar));
+  if (!written) reason = written.reason;
+  return written.ok;
 }
 
 }  // namespace qv::track

@@ -37,15 +37,17 @@ struct Calendar {
   std::optional<int> zone_minutes;
 };
 
-// "+9:00", "-5:30", "+9", "9" (hours ahead of UTC, minutes 0 to 59, at most
-// 23 hours) as minutes; empty when the text is none of these.
+// "+9:00", "-5:30", "+09:00" (the sign, hours ahead of UTC 0 to 14, a colon,
+// two digits of minutes 00 to 59) as minutes; empty when the text is not of
+// that form.
 std::optional<int> ParseZone(std::string_view text);
 // "+09:00", "-05:30".
 std::string ZoneText(int minutes);
 
 std::string LinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar);
 
-// Writes LinesCsv to `path`; false with a reason when it cannot.
+// Writes LinesCsv as the file `path` (WriteUserFile: the whole file or the
+// old one left as it was); false with a reason when it cannot.
 bool SaveLinesCsv(const OutputFile& file, CoordinateOption frame, const Calendar& calendar,
                   const std::filesystem::path& path, std::string& reason);
 

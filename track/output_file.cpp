@@ -1,16 +1,24 @@
 #include "track/output_file.h"
 
-#include <charconv>
-#include <cstdint>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
+
+#include "runtime/user_file_read.h"
+#include "runtime/utf8.h"
 
 namespace qv::track {
 namespace {
+
+// The largest run: 99 days of lines every minute (142,560 lines of about
+// 80 bytes, 11.4 MB; the reader's limit for an output file leaves room
+// beyond that), and its stamps may span at most those 99 days.
+constexpr double kLongestSpanMinutes = 99 * 1440.0;
 
 constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -129,13 +137,22 @@ class Cursor {
     value = field.value;
     return true;
   }
-  bool AtEnd() const { return at_ == line_.size(); }
-  // The rest of the line, for a message.
-  std::string Rest() const {
-    std::string rest(line_.substr(at_, 24));
-    if (at_ + 24 < line_.size()) rest += "...";
-    return rest;
+  // A field of a time stamp, written with the picture "##": two
+  // characters, a blank or a digit then a digit, from `low` to `high`.  No
+  // sign, no point, no "%" form: the stamp's day, hour and minute always fit.
+  bool Stamp(double& value, int low, int high) {
+    if (line_.size() - at_ < 2) return false;
+    const char tens = line_[at_], units = line_[at_ + 1];
+    if ((tens != ' ' && !IsDigit(tens)) || !IsDigit(units)) return false;
+    const int number = (tens == ' ' ? 0 : tens - '0') * 10 + (units - '0');
+    if (number < low || number > high) return false;
+    value = number;
+    at_ += 2;
+    return true;
   }
+  bool AtEnd() const { return at_ == line_.size(); }
+  // The rest of the line, quoted for a message (QuotedText: escaped, cut).
+  std::string Rest() const { return QuotedText(line_.substr(at_)); }
 
  private:
   std::string_view line_;
@@ -143,7 +160,7 @@ class Cursor {
 };
 
 std::string Expected(const Cursor& cursor, std::string_view what) {
-  return "expected " + std::string(what) + " at \"" + cursor.Rest() + "\"";
+  return "expected " + std::string(what) + " at " + cursor.Rest();
 }
 
 bool ReadHeader(std::string_view line, OutputFile& file, std::string& reason) {
@@ -183,11 +200,11 @@ bool ReadDataLine(std::string_view line, Sample& s, std::string& reason) {
   if (month < 0) return fail("a month name");
   s.month = month;
   if (!c.Literal("/")) return fail("\"/\"");
-  if (!c.Number(s.day)) return fail("the day");
+  if (!c.Stamp(s.day, 1, 31)) return fail("the day (\"##\", 1 to 31)");
   if (!c.Literal(",")) return fail("\",\"");
-  if (!c.Number(s.hour)) return fail("the hour");
+  if (!c.Stamp(s.hour, 0, 23)) return fail("the hour (\"##\", 0 to 23)");
   if (!c.Literal("h")) return fail("\"h\"");
-  if (!c.Number(s.minute)) return fail("the minute");
+  if (!c.Stamp(s.minute, 0, 59)) return fail("the minute (\"##\", 0 to 59)");
   if (!c.Literal("m:Drct")) return fail("\"m:Drct\"");
   if (!c.Number(s.direction)) return fail("the direction angle");
   if (!c.Literal("deg,Elev")) return fail("\"deg,Elev\"");
@@ -251,6 +268,13 @@ std::string StampText(const Sample& s) {
          "m";
 }
 
+std::string ShortStamp(const Sample& s) {
+  char minute[8];
+  std::snprintf(minute, sizeof minute, "%02ld", std::lround(s.minute));
+  return std::string(MonthName(s.month)) + "/" + std::to_string(std::lround(s.day)) + " " +
+         std::to_string(std::lround(s.hour)) + ":" + minute;
+}
+
 bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error) {
   file = OutputFile{};
   auto fail = [&](int line, std::string reason) {
@@ -258,7 +282,8 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
     error = ReadError{line, std::move(reason)};
     return false;
   };
-  file.samples.reserve(bytes.size() / 64);
+  // A line takes at least 50 bytes; the largest run has 142,560 of them.
+  file.samples.reserve(std::min<std::size_t>(bytes.size() / 50, 99 * 1440 + 1));
   std::size_t at = 0;
   int number = 0;
   bool header = false, comment = false;
@@ -303,6 +328,10 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
     if (previous && !(s.minutes > previous->minutes))
       return fail(number, "the time stamp " + StampText(s) + " does not follow " + StampText(*previous) +
                               " of the line before");
+    if (s.minutes - file.samples.front().minutes > kLongestSpanMinutes)
+      return fail(number, "the time stamp " + StampText(s) + " is more than 99 days after " +
+                              StampText(file.samples.front()) +
+                              " of the first line: no run is that long");
   }
   if (!header) return fail(1, "the file is empty: expected the header line");
   if (!comment) return fail(number, "no comment line after the header");
@@ -311,22 +340,11 @@ bool ParseOutputFile(std::string_view bytes, OutputFile& file, ReadError& error)
 }
 
 bool ReadOutputFile(const std::filesystem::path& path, OutputFile& file, ReadError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    file = OutputFile{};
-    error = ReadError{0, std::string("cannot open: ") + std::strerror(errno)};
-    return false;
-  }
+  file = OutputFile{};
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-  }
-  if (in.bad() || size < 0 || in.gcount() != std::max<std::streamoff>(size, 0)) {
-    error = ReadError{0, "cannot read"};
+  UserFileError refused;
+  if (!ReadUserFile(path.string(), UserFileKind::kOutput, bytes, refused)) {
+    error = ReadError{refused.line, refused.reason};
     return false;
   }
   return ParseOutputFile(bytes, file, error);

@@ -96,6 +96,10 @@ std::string_view MonthName(int month);
 // A stamp as the file writes it: "Dec/31, 9h 0m".
 std::string StampText(const Sample& sample);
 
+// A stamp as the picture, the Sky Track window and the status line label it:
+// "Dec/31 9:00".
+std::string ShortStamp(const Sample& sample);
+
 // A number field's text in the picture forms the file uses, parsed: leading
 // blanks, an optional sign, digits with an optional point; or "%", a blank
 // or "-", and a number with an optional exponent (E or D).  Empty when the

@@ -1,13 +1,10 @@
 #include "track/track.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace qv::track {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct FrameNames {
   CoordinateOption frame;
@@ -52,35 +49,5 @@ double TrueAzimuth(CoordinateOption frame, double direction) {
 }
 
 double RightAscensionHours(double direction) { return FullCircle(direction) / 15; }
-
-std::optional<std::string> FrameMismatch(const OutputFile& file, CoordinateOption frame) {
-  const auto refracted = std::find_if(file.samples.begin(), file.samples.end(), [](const Sample& s) {
-    return s.refraction.kind != FieldKind::kAbsent;
-  });
-  if (frame == CoordinateOption::kEquatorial) {
-    if (refracted == file.samples.end()) return std::nullopt;
-    return "line " + std::to_string(refracted->line) +
-           " has a refraction, which Equatorial never writes: the file is zenithal (--frame south or "
-           "normal)";
-  }
-  // Lines whose elevation changes by more than its rounding, away from the
-  // meridian and the zenith: rising should be east, sinking west.
-  int east_rise_west_set = 0, contrary = 0;
-  for (std::size_t i = 1; i < file.samples.size(); ++i) {
-    const Sample& a = file.samples[i - 1];
-    const Sample& b = file.samples[i];
-    const double change = b.elevation - a.elevation;
-    if (std::abs(change) < 0.05 || a.elevation > 80) continue;
-    const double east = std::sin(TrueAzimuth(frame, a.direction) * kPi / 180);
-    if (std::abs(east) < 0.2) continue;
-    ((change > 0) == (east > 0) ? east_rise_west_set : contrary) += 1;
-  }
-  if (contrary < 3 || contrary < 9 * east_rise_west_set) return std::nullopt;
-  const std::string other = frame == CoordinateOption::kZenithSouth ? "normal" : "south";
-  return "the elevation rises west of the meridian and sinks east of it on " + std::to_string(contrary) +
-         " of " + std::to_string(contrary + east_rise_west_set) + " lines in " +
-         std::string(FrameCaption(frame)) + ": the file is of another option (--frame " + other +
-         " or equatorial)";
-}
 
 }  // namespace qv::track

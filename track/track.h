@@ -1,7 +1,7 @@
 // What a chart of an output file needs beyond the lines themselves: the
-// coordinate option that wrote the file (the file does not say), the
-// direction angle turned into true azimuth, and the times the elevation
-// crosses the horizon.
+// names of the coordinate options, the direction angle turned into true
+// azimuth, and angle helpers.  Which option wrote a file is
+// track/file_kind.h's to find.
 //
 // Plain C++: no toolkit.
 #pragma once
@@ -32,14 +32,6 @@ double TrueAzimuth(CoordinateOption frame, double direction);
 double TurnBetween(double a, double b);
 // An angle in degrees as 0 <= result < 360.
 double FullCircle(double degrees);
-
-// Why a file cannot have been written in `frame`, or empty when it can:
-// "Equatorial" writes no refraction group; in a zenithal option the body
-// climbs east of the meridian and sinks west of it, so a file whose
-// elevation rises on the west side (by the frame's direction) and falls on
-// the east side on nearly every line is of the other zenithal option (or
-// "Equatorial").
-std::optional<std::string> FrameMismatch(const OutputFile& file, CoordinateOption frame);
 
 // Right ascension in hours, 0 <= result < 24, from the direction angle of
 // "Equatorial" (degrees in (-180, 180]: 13h is written -165).

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "batch/batch_session.h"
 #include "tests/support/example_form.h"
 #include "tests/support/batch_run.h"
 #include "tests/support/test_support.h"
+#include "batch/form_file.h"
 #include "runtime/error_report.h"
 
 namespace qv {
@@ -27,7 +30,7 @@ using testing::ReadFile;
 using Outcome = testing::BatchOutcome;
 
 // A fresh working folder (the current one while the test runs) with its own
-// XDG_CONFIG_HOME; both are put back afterwards.
+// XDG_CONFIG_HOME and XDG_STATE_HOME; all are put back afterwards.
 class Batch : public ::testing::Test {
  protected:
   // Writes `actions` to actions.txt and runs quorvel-batch on it.
@@ -48,6 +51,7 @@ class Batch : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-batch"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
@@ -277,6 +281,15 @@ TEST_F(Batch, RuntimeErrorEndsTheRun) {
   EXPECT_EQ(bytes, "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\n\x1a");
   std::map<std::string, std::string> record = ReadErrorRecord();
   EXPECT_EQ(record["CODE"], "5");
+  // After the report, where the record and the form went: the batch's own
+  // last form, never the window's.
+  const std::string where = "quorvel-batch: the error record is in " + ErrorRecordPath() +
+                            "; the form as the failing action found it is in " +
+                            LastFormPath(kBatchLastForm) + "\n";
+  ASSERT_GE(outcome.err.size(), where.size());
+  EXPECT_EQ(outcome.err.substr(outcome.err.size() - where.size()), where) << outcome.err;
+  EXPECT_NE(ReadFile(LastFormPath(kBatchLastForm)).find("EDIT21 = 0\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(LastFormPath()));
 }
 
 TEST_F(Batch, Usage) {
@@ -315,30 +328,71 @@ TEST_F(Batch, HelpAndVersion) {
 }
 
 // Action files that are no action files: one clear line, exit 2, nothing run
-// and none of the file's bytes on the terminal.
+// and none of the file's bytes on the terminal; nothing waits and nothing is
+// read that is not a regular file, nor a file larger than an action file
+// can be.
 TEST_F(Batch, FilesThatCannotBeReadAreRefused) {
   fs::create_directory("folder");
   std::ofstream("binary.bin", std::ios::binary) << std::string(
       "EDIT32 = 2009\n\x7f"
       "ELF\0\0\x01\x02secret",
       25);
+  std::ofstream("latin1.actions", std::ios::binary) << "EDIT28 = ok\nEDIT28 = caf\xe9\n";
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);  // no writer: opening it for reading would wait
+  {
+    std::ofstream big("big.actions", std::ios::binary);
+    const std::string block = [] {
+      std::string lines;
+      while (lines.size() < (1u << 20)) lines += "nonsense line\n";
+      return lines;
+    }();
+    for (int i = 0; i < 100; ++i) big << block;
+  }
+  const std::string long_name(1 << 20, 'n');
   struct Case {
-    const char* path;
-    const char* message;  // the whole of standard error
+    std::string path;
+    std::string message;  // the whole of standard error
   } cases[] = {
-      {"folder", "folder: cannot read: Is a directory\n"},
+      {"folder", "folder: is a folder\n"},
       {"missing.txt", "missing.txt: cannot read: No such file or directory\n"},
-      {"binary.bin", "binary.bin: not a text file (a NUL byte at byte 19)\n"},
+      {"binary.bin", "binary.bin:2: not a text file (a NUL byte at column 5)\n"},
+      {"latin1.actions", "latin1.actions:2: not UTF-8 text (the byte \\xE9 at column 13)\n"},
+      {"fifo", "fifo: is a FIFO, not a regular file\n"},
+      {"/dev/zero", "/dev/zero: is a device, not a regular file\n"},
+      {"big.actions", "big.actions: is larger than 4 MiB, too large for an action file\n"},
+      {long_name, std::string(40, 'n') + "...: cannot read: File name too long\n"},
       // Opens, but every read fails (I/O error), for any user, root included.
       {"/proc/self/mem", "/proc/self/mem: cannot read: Input/output error\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.path.substr(0, 40));
     std::ostringstream out, err;
     EXPECT_EQ(BatchMain({"--dump", c.path}, out, err), kBatchBadActions);
     EXPECT_EQ(err.str(), c.message);
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// Standard input may be anything: it is read block by block and checked as
+// it comes, so that endless zeros stop at the first block.  A character cut
+// by the end of a block is whole in the next.
+TEST_F(Batch, StandardInputIsCheckedAsItComes) {
+  std::ifstream zeros("/dev/zero", std::ios::binary);
+  std::ostringstream out, err;
+  EXPECT_EQ(BatchMain({"-"}, zeros, out, err), kBatchBadActions);
+  EXPECT_EQ(err.str(), "(standard input):1: not a text file (a NUL byte at column 1)\n");
+
+  // "é" is the bytes 65535 and 65536 (from 0): the first block ends inside it.
+  const std::string split = "#" + std::string(65534, 'a') + "\xc3\xa9\nEDIT32 = 2009\n";
+  ASSERT_EQ(split.substr(65535, 2), "\xc3\xa9");
+  std::istringstream in(split);
+  std::ostringstream dumped, err2;
+  EXPECT_EQ(BatchMain({"--dump", "-"}, in, dumped, err2), kBatchOk) << err2.str();
+  EXPECT_EQ(Dumped(dumped.str())["EDIT32"], "2009\tenabled\t-");
+  std::ofstream("split.actions", std::ios::binary) << split;
+  std::ostringstream dumped2, err3;
+  EXPECT_EQ(BatchMain({"--dump", "split.actions"}, dumped2, err3), kBatchOk) << err3.str();
+  EXPECT_EQ(Dumped(dumped2.str())["EDIT32"], "2009\tenabled\t-");
 }
 
 // A bad line's reason quotes the line escaped and cut short: control bytes
@@ -350,16 +404,18 @@ TEST_F(Batch, BadLinesAreQuotedPrintably) {
     std::string message;
   } cases[] = {
       {"say \x1b[31mred", "actions.txt:1: cannot read \"say \\x1B[31mred\": expected"},
-      {"COMBO1 = \xff\xfe\xc3", "actions.txt:1: COMBO1 has no item \"\\xFF\\xFE\\xC3\" (items:"},
+      // Bytes that are not UTF-8 stop the read at their line.
+      {"COMBO1 = \xff\xfe\xc3", "actions.txt:1: not UTF-8 text (the byte \\xFF at column 10)\n"},
       {"COMBO1 = d\xc3\xa9"
        "c",
        "actions.txt:1: COMBO1 has no item \"d\xc3\xa9"
        "c\" (items:"},
-      {"COMBO1 = \xed\xa0\x80", "actions.txt:1: COMBO1 has no item \"\\xED\\xA0\\x80\""},  // a surrogate
+      {"COMBO1 = \xed\xa0\x80",
+       "actions.txt:1: not UTF-8 text (the byte \\xED at column 10)\n"},  // a surrogate
       {"EDIT33 = " + std::string(500, '7'), "characters; \"" + std::string(40, '7') + "...\" has 500\n"},
       {std::string(500, 'x'),
        "actions.txt:1: cannot read \"" + std::string(40, 'x') + "...\": expected"},
-      {"\x80\x80 = 1", "actions.txt:1: unknown control \\x80\\x80\n"},
+      {"\x80\x80 = 1", "actions.txt:1: not UTF-8 text (the byte \\x80 at column 1)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 20));
@@ -372,6 +428,11 @@ TEST_F(Batch, BadLinesAreQuotedPrintably) {
       EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f) || byte == 0xC3 || byte == 0xA9)
           << int(byte);
   }
+  // Text parsed as it is (not read from a file) is quoted by the same rule.
+  EXPECT_EQ(ParseActions("COMBO1 = \xff\xfe\xc3", "f")
+                .errors.at(0)
+                .rfind("f:1: COMBO1 has no item \"\\xFF\\xFE\\xC3\" (items:", 0),
+            0u);
   std::string many;
   for (int i = 0; i < 25; ++i) many += "nonsense\n";
   const Outcome outcome = Run(many);

@@ -7,6 +7,7 @@
 #include "form/memory_form.h"
 #include "astro/shared_constants.h"
 #include "astro/calendar.h"
+#include "runtime/civil_calendar.h"
 #include "procedures/procedures.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_support.h"

@@ -92,6 +92,17 @@ TEST(ControlTable, RadioButtonsFormThreeGroupsWithOneButtonOnEach) {
   EXPECT_EQ(on_count, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(FindControlEntry("EDIT1")->order, 12);
   EXPECT_EQ(FindControlEntry("RADIO10")->order, 11);
+  // RadioGroupOf, which the player's clicks and the form writer use, gives the
+  // same groups from any member; nothing for a control that is no radio button.
+  for (const std::vector<std::string>& group : expected)
+    for (const std::string& member : group) {
+      std::vector<std::string> found;
+      for (const ControlEntry* button : RadioGroupOf(member)) found.push_back(button->name);
+      EXPECT_EQ(found, group) << member;
+    }
+  EXPECT_TRUE(RadioGroupOf("EDIT1").empty());
+  EXPECT_TRUE(RadioGroupOf("CHECK1").empty());
+  EXPECT_TRUE(RadioGroupOf("NOSUCH").empty());
 }
 
 TEST(ControlTable, MemoryFormStartsInTheWindowsOpeningState) {

@@ -77,6 +77,7 @@ class DispatcherTest : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-dispatch"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::FakePlatform platform_;
   EventQueue queue_;
   MemoryForm form_{platform_, &queue_};

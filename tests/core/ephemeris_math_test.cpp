@@ -14,6 +14,7 @@
 #include "astro/sidereal.h"
 #include "runtime/numeric.h"
 #include "runtime/runtime_error.h"
+#include "tests/support/test_support.h"
 
 namespace qv {
 namespace {
@@ -125,13 +126,8 @@ TEST_F(EphemerisMath, MoonSemiDiameter) {
 TEST_F(EphemerisMath, RadiusNotBelowDistanceIsANumericFault) {
   float distance = 0, semi = 0;
   for (float radius : {1000.0f, 1500.0f}) {
-    try {
-      SizeStep({1000, 0, 0}, radius, distance, semi);
-      ADD_FAILURE() << "no fault for radius " << radius;
-    } catch (const RuntimeError& error) {
-      EXPECT_TRUE(error.number() == 5 || error.number() == 11)
-          << "radius " << radius << ": error " << error.number();
-    }
+    const int error = testing::ErrorOf([&] { SizeStep({1000, 0, 0}, radius, distance, semi); });
+    EXPECT_TRUE(error == 5 || error == 11) << "radius " << radius << ": error " << error;
   }
 }
 
@@ -346,23 +342,13 @@ TEST_F(EphemerisMath, FixedStarIsConstantWithUnitDistance) {
 
 TEST_F(EphemerisMath, ZeroDistanceIsANumericFault) {
   TabulatedPosition p[4] = {Place(1, 1, 5), Place(1, 1, 5), Place(1, 1, 0), Place(1, 1, 5)};
-  try {
-    PrepareCoefficients(p, TargetKind::kPlanet);
-    ADD_FAILURE() << "no fault";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), 5);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { (void)PrepareCoefficients(p, TargetKind::kPlanet); }), 5);
 }
 
 TEST_F(EphemerisMath, ZeroIntervalIsANumericFault) {
   const TabulatedPosition p[4] = {{}, Place(6.75, -16.7, 0), {}, {}};
   const Coefficients table = PrepareCoefficients(p, TargetKind::kFixedStar);
-  try {
-    EvaluatePosition(table, 0, 0, true);
-    ADD_FAILURE() << "no fault";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), 5) << "0 / 0";
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { (void)EvaluatePosition(table, 0, 0, true); }), 5) << "0 / 0";
 }
 
 }  // namespace

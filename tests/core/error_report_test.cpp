@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -21,11 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points XDG_CONFIG_HOME into a temporary folder; it and HOME are put back
-// afterwards.
+// Points XDG_STATE_HOME and XDG_CONFIG_HOME into a temporary folder; they
+// and HOME are put back afterwards.
 class ErrorRecordTest : public ::testing::Test {
  protected:
   testing::TempDir dir_{"quorvel-record"};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
   testing::ScopedEnvironment home_{"HOME"};
 };
@@ -86,13 +90,23 @@ TEST(ErrorRecord, MadeFromTheError) {
   EXPECT_LE(stamp, after);
 }
 
+// The record is state (what a session leaves for the next), not configuration.
 TEST_F(ErrorRecordTest, PathFollowsXdgThenHome) {
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(OldErrorRecordPath(), (dir_.path() / "config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(UserConfigFolder(), (dir_.path() / "config" / "quorvel").string());
   ::setenv("HOME", (dir_.path() / "home").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
   ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(),
+            (dir_.path() / "home" / ".local" / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(UserConfigFolder(), (dir_.path() / "home" / ".config" / "quorvel").string());
+  ::unsetenv("XDG_STATE_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(ErrorRecordPath(), (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
+  EXPECT_EQ(ErrorRecordPath(),
+            (dir_.path() / "home" / ".local" / "state" / "quorvel" / "error-record").string());
+  EXPECT_EQ(OldErrorRecordPath(),
+            (dir_.path() / "home" / ".config" / "quorvel" / "error-record").string());
 }
 
 TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
@@ -121,10 +135,65 @@ TEST_F(ErrorRecordTest, WrittenAsNameValueLinesKeepingApiErr) {
   EXPECT_EQ(entries, 1);
 }
 
+// What sits at the record's name is never followed, opened or copied: a link
+// (in or out of the folder), a FIFO (no writer: no wait) or a link to an
+// endless device is replaced by a private regular file holding only the
+// record's own values; the folder is made 0700 and the record 0600.
+TEST_F(ErrorRecordTest, EntryAtTheNameIsReplacedNotFollowed) {
+  const fs::path folder = fs::path(ErrorRecordPath()).parent_path();
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);  // as an older version made it
+  testing::TempDir outside{"quorvel-outside"};
+  const std::string secret = "PASSWORD=hunter2\nAPIERR=5\nMODL=theirs\n";
+  outside.Write("secrets.env", secret);
+  outside.Write("inside-target", secret);
+  const bool devices = ::mknod(outside.File("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  struct Entry {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Entry> entries = {
+      {"a link out of the folder",
+       [&](const std::string& at) { fs::create_symlink(outside.File("secrets.env"), at); }},
+      {"a link to a missing file",
+       [&](const std::string& at) { fs::create_symlink(outside.File("none"), at); }},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
+      {"a link to an endless device",
+       [&](const std::string& at) { fs::create_symlink(outside.File("zero"), at); }},
+  };
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.what);
+    if (!devices && std::string(entry.what).find("device") != std::string::npos) continue;
+    fs::remove(ErrorRecordPath());
+    entry.make(ErrorRecordPath());
+    ASSERT_TRUE(WriteErrorRecord(MakeErrorRecord(RuntimeError(64, 0x0706, "output_run.cpp", 412))));
+    struct stat status {};
+    ASSERT_EQ(::lstat(ErrorRecordPath().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const auto values = ReadErrorRecord();
+    EXPECT_EQ(values.size(), 8u) << testing::ReadFile(ErrorRecordPath());
+    EXPECT_EQ(values.count("PASSWORD"), 0u);
+    EXPECT_EQ(values.count("APIERR"), 0u);
+    EXPECT_EQ(values.at("MODL"), "output_run.cpp");
+  }
+  EXPECT_EQ(testing::ReadFile(outside.File("secrets.env")), secret);
+  EXPECT_FALSE(fs::exists(outside.File("none")));
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  // Names the record never has are not kept from the program's own file either.
+  std::ofstream(ErrorRecordPath(), std::ios::binary | std::ios::trunc) << "APIERR=80\nTOKEN=abc\n";
+  ASSERT_TRUE(WriteErrorRecord(MakeErrorRecord(RuntimeError(5, 0, "m", 1))));
+  EXPECT_EQ(ReadErrorRecord().count("TOKEN"), 0u);
+  EXPECT_EQ(ReadErrorRecord().at("APIERR"), "80");
+  if (!devices) GTEST_SKIP() << "mknod is not allowed here: the device case was not run";
+}
+
 TEST_F(ErrorRecordTest, UnwritableRecordIsReportedAndLeavesNothing) {
-  // The config "folder" is a plain file: no record can be made under it.
+  // The state "folder" is a plain file: no record can be made under it.
   std::ofstream(dir_.path() / "blocker") << "x";
-  ::setenv("XDG_CONFIG_HOME", (dir_.path() / "blocker").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir_.path() / "blocker").c_str(), 1);
   EXPECT_FALSE(WriteErrorRecord(MakeErrorRecord(RuntimeError(5, 0, "m", 1))));
   EXPECT_FALSE(WriteApiError(5));
   EXPECT_TRUE(ReadErrorRecord().empty());

@@ -23,6 +23,7 @@
 #include "runtime/numeric.h"
 #include "tests/support/test_support.h"
 #include "track/events.h"
+#include "track/file_kind.h"
 #include "track/line_table.h"
 #include "track/output_file.h"
 
@@ -143,6 +144,7 @@ class EventsAgainstReference : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-events"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", (dir_.path() / "state").string()};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
@@ -159,6 +161,12 @@ TEST_F(EventsAgainstReference, EveryReferenceEventOnceWithin20sAnd10MinuteFilesW
     const OutputFile fine = Run(s, 1), coarse = Run(s, 10);
     ASSERT_EQ(fine.samples.size(), 1440u);
     ASSERT_EQ(coarse.samples.size(), 144u);
+    // The rule finds the option and the body of both files.
+    for (const OutputFile* file : {&fine, &coarse}) {
+      const FileKind kind = KindOfFile(*file);
+      EXPECT_EQ(kind.option, CoordinateOption::kZenithSouth) << kind.reason;
+      EXPECT_EQ(kind.body, BodyOf(s)) << kind.body_reason;
+    }
     const EventTable fine_table = FindEvents(fine, CoordinateOption::kZenithSouth, BodyOf(s));
     const EventTable coarse_table = FindEvents(coarse, CoordinateOption::kZenithSouth, BodyOf(s));
     // The events the reference has kinds for (no twilight there).
@@ -319,28 +327,6 @@ TEST(Events, TwilightsWholeDaysAndLimbs) {
   const EventTable equatorial = FindEvents(file, CoordinateOption::kEquatorial);
   EXPECT_TRUE(equatorial.events.empty());
   EXPECT_NE(EventsText(equatorial).find("events need a zenithal file"), std::string::npos);
-}
-
-// The body as the file shows it.
-TEST(Events, BodyOfTheFile) {
-  struct Case {
-    const char* tail;
-    std::optional<TargetKind> body;
-  } cases[] = {
-      {",Diam33.09arm,Dist359824km", TargetKind::kMoon},
-      {",Diam32.53arm,Dist  0.98AU", TargetKind::kSun},
-      {",Diam 0.10arm,Dist  1.52AU", TargetKind::kPlanet},
-      {",Diam 0.10arm,Refr 3.11arm", TargetKind::kPlanet},
-      {",Diam32.53arm,Refr 3.11arm", std::nullopt},  // the Sun or the Moon
-      {",Refr 3.11arm", TargetKind::kFixedStar},
-      {"", TargetKind::kFixedStar},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tail);
-    EXPECT_EQ(
-        BodyOfFile(Parse({std::string("Dec/31, 9h 0m:Drct -83.84deg,Elev+17.40deg,Cot 3.19") + c.tail})),
-        c.body);
-  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class FilesTest : public ::testing::Test {
   }
 
   testing::TempDir dir_{"quorvel-files"};
-  testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
 };
 
 // ---- Writing -------------------------------------------------------------
@@ -187,9 +187,9 @@ TEST_F(FilesTest, OpenErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
-    fs::remove_all(dir_.path() / "config");
+    ::unsetenv("XDG_STATE_HOME");
+    ::setenv("XDG_STATE_HOME", (dir_.path() / "state").c_str(), 1);
+    fs::remove_all(dir_.path() / "state");
     int error = ErrorOf([&] {
       if (c.output)
         OpenForOutput(c.name, c.number);

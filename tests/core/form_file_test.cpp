@@ -2,12 +2,14 @@
 // box, list and choice when quorvel-batch plays it, and with "click BUTTON3"
 // added writes the worked examples' files byte for byte; values with blanks at
 // their ends keep them; text no user could type is left as a comment and
-// told; a run-time error leaves last-form.actions, the form its procedure
-// found, beside the error record.
+// told; a run-time error leaves last-batch-form.actions, the form its
+// procedure found, beside the error record and the window's last form.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,7 +19,7 @@
 #include "form/control_table.h"
 #include "form/events.h"
 #include "form/memory_form.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "procedures/procedures.h"
 #include "procedures/startup.h"
 #include "tests/support/example_form.h"
@@ -90,6 +92,7 @@ class FormFile : public ::testing::Test {
   testing::FakePlatform platform_;
   testing::TempDir dir_{"quorvel-form-file"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   fs::path old_cwd_;
 };
 
@@ -129,13 +132,12 @@ TEST_F(FormFile, ValuesKeepTheirBlanksAndUntypeableTextIsTold) {
   form.Control("EDIT31").text = "3a";
   std::string note;
   const std::string saved = FormActionsText(form, &note);
-  EXPECT_EQ(
-      note,
-      "EDIT31 holds text no user could type (not digits only); EDIT28 holds text no user could type "
-      "(longer than 64 characters)");
-  EXPECT_NE(
-      saved.find("# not typeable (longer than 64 characters): EDIT28 = " + std::string(70, 'x') + "\n"),
-      std::string::npos);
+  // In the typing rule's own words, the parser's (TypingRefusalText).
+  const std::string too_long =
+      "EDIT28 takes at most 64 characters; \"" + std::string(40, 'x') + "...\" has 70";
+  EXPECT_EQ(note, "EDIT31 takes digits only; \"3a\" cannot be typed\n" + too_long);
+  EXPECT_NE(saved.find("# not typeable (" + too_long + "): EDIT28 = " + std::string(70, 'x') + "\n"),
+            std::string::npos);
   int code = -1;
   Play(saved, &code);
   EXPECT_EQ(code, kBatchOk);  // the file still plays
@@ -145,12 +147,19 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   const std::string typed =
       "EDIT32 = 2010\nCOMBO1 = Mar\nEDIT21 = 0\nEDIT6 = 7\nEDIT28 = before the error\n";
   const std::string before = Play(typed);
+  // The window's last form is the window's: quorvel-batch keeps its own.
+  fs::create_directories(fs::path(LastFormPath(kWindowLastForm)).parent_path());
+  std::ofstream(LastFormPath(kWindowLastForm)) << "# the window's\n";
   int code = -1;
   Play(typed + "EDIT29 = out.txt\nclick BUTTON3\n", &code);
   ASSERT_EQ(code, kBatchRuntimeError);
-  const std::string last = testing::ReadFile(LastFormPath());
-  ASSERT_FALSE(last.empty()) << LastFormPath();
-  EXPECT_EQ(fs::path(LastFormPath()).parent_path(), fs::path(ErrorRecordPath()).parent_path());
+  const std::string last = testing::ReadFile(LastFormPath(kBatchLastForm));
+  ASSERT_FALSE(last.empty()) << LastFormPath(kBatchLastForm);
+  EXPECT_EQ(fs::path(LastFormPath(kBatchLastForm)).parent_path(),
+            fs::path(ErrorRecordPath()).parent_path());
+  EXPECT_EQ(testing::ReadFile(LastFormPath(kWindowLastForm)), "# the window's\n");
+  // Its first line names the error, for the window's offer of a form it left.
+  EXPECT_EQ(last.rfind("# ended by run-time error 5 in interpolation.cpp at line ", 0), 0u) << last;
   // Played again it restores what BUTTON3_ON found: the boxes typed and the file name.
   std::string restored = Play(last, &code);
   EXPECT_EQ(code, kBatchOk);
@@ -159,6 +168,40 @@ TEST_F(FormFile, ARunTimeErrorLeavesTheFormItsProcedureFound) {
   ASSERT_NE(expected.find(empty_name), std::string::npos);
   expected.replace(expected.find(empty_name), empty_name.size(), "EDIT29\tout.txt\tenabled\t-\n");
   EXPECT_EQ(restored, expected);
+}
+
+// last-form.actions holds the user's coordinates: whatever entry is at its
+// name (a link out of the folder, a FIFO) is replaced by a private file, the
+// link's target left as it was; the folder is 0700, the file 0600.
+// quorvel-batch's last form (the window's is written the same way).
+TEST_F(FormFile, LastFormIsAPrivateFileNeverWrittenThroughALink) {
+  testing::TempDir outside{"quorvel-outside"};
+  outside.Write("notes.txt", "mine\n");
+  fs::create_directories(fs::path(LastFormPath(kBatchLastForm)).parent_path());
+  const std::vector<std::pair<const char*, std::function<void()>>> entries = {
+      {"a link out of the folder",
+       [&] { fs::create_symlink(outside.File("notes.txt"), LastFormPath(kBatchLastForm)); }},
+      {"a link to a missing file",
+       [&] { fs::create_symlink(outside.File("made"), LastFormPath(kBatchLastForm)); }},
+      {"a FIFO", [] { ::mkfifo(LastFormPath(kBatchLastForm).c_str(), 0666); }},
+  };
+  for (const auto& [what, make] : entries) {
+    SCOPED_TRACE(what);
+    fs::remove(LastFormPath(kBatchLastForm));
+    make();
+    int code = -1;
+    Play("EDIT28 = secret place\nEDIT29 = out.txt\nEDIT32 = 2010\nEDIT21 = 0\nclick BUTTON3\n", &code);
+    ASSERT_EQ(code, kBatchRuntimeError);
+    struct stat status {};
+    ASSERT_EQ(::lstat(LastFormPath(kBatchLastForm).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_NE(testing::ReadFile(LastFormPath(kBatchLastForm)).find("secret place"), std::string::npos);
+    ASSERT_EQ(::stat(fs::path(LastFormPath(kBatchLastForm)).parent_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+  }
+  EXPECT_EQ(testing::ReadFile(outside.File("notes.txt")), "mine\n");
+  EXPECT_FALSE(fs::exists(outside.File("made")));
 }
 
 }  // namespace

@@ -254,12 +254,7 @@ TEST_F(LocationTest, MalformedFilesEndInTheirErrors) {
     SCOPED_TRACE(c.name);
     for (const auto& [name, text] : before) form.Control(name).text = text;
     std::string path = WriteLines("bad.ini", c.lines);
-    try {
-      INILOAD(form, path);
-      ADD_FAILURE() << "no run-time error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number(), c.error);
-    }
+    EXPECT_EQ(testing::ErrorOf([&] { INILOAD(form, path); }), c.error);
     EXPECT_EQ(Boxes(), c.boxes);
     CloseFiles({});  // what the end of the program does
   }

@@ -1,6 +1,10 @@
 // Reading output files back: every form a data line takes, the time axis
 // across midnight and year end, and the first line that is not what the
 // program writes reported with its number.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -8,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
 #include "track/output_file.h"
 #include "track/track.h"
 
@@ -261,6 +266,23 @@ TEST(ReadingOutputFiles, BadFilesNameTheirLine) {
       {File({good}) + "x", 4, "no line end"},
       {kHeader + good + "\n\x1a", 3, "LF without CR"},
       {kHeader + good + "\x1a\r\n", 3, "byte 26"},
+      // Stamps hold only what the picture "##" writes: no sign, no point, no
+      // "%" form, day 1 to 31, hour 0 to 23, minute 0 to 59.
+      {File({good, "Jan/-5,-3h-7m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the day"},
+      {File({good, "Dec/ 0,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the day"},
+      {File({good, "Dec/32,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4,
+       "the day (\"##\", 1 to 31)"},
+      {File({good, "Dec/% 1E+300,10h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the day"},
+      {File({good, "Dec/31,24h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4,
+       "the hour (\"##\", 0 to 23)"},
+      {File({good, "Dec/31,% 1E+12h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the hour"},
+      {File({good, "Dec/31,1.h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the hour"},
+      {File({good, "Dec/31,10h60m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the minute"},
+      {File({good, "Dec/31,10h5m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the minute"},
+      {File({good, "Dec/31,10h+5m:Drct -45.12deg,Elev+12.34deg,Cot 4.56"}), 4, "the minute"},
+      // Bytes of the file are quoted escaped and cut at 40 characters.
+      {File({good, "Dec/31,10h 0m:Drct\x1b[2J\xff\xc3" + std::string(1000, 'x')}), 4,
+       "at \"\\x1B[2J\\xFF\\xC3xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -271,6 +293,56 @@ TEST(ReadingOutputFiles, BadFilesNameTheirLine) {
     EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
     EXPECT_TRUE(file.samples.empty());  // never half-read
   }
+}
+
+// The stamps span at most the 99 days of the largest run: a file whose stamps
+// go on longer is refused at the first line beyond, so nothing drawn or
+// listed from it loops over days its lines do not hold.
+TEST(ReadingOutputFiles, SpanOfTheLargestRunAtMost) {
+  std::vector<std::string> lines;
+  for (int day = 0; day <= 100; ++day)  // every line the next day: Jan/ 1, Jan/ 2, Jan/ 1, ...
+    lines.push_back(std::string(day % 2 ? "Jan/ 2" : "Jan/ 1") +
+                    ", 0h 0m:Drct -45.12deg,Elev+12.34deg,Cot 4.56");
+  OutputFile file;
+  ReadError error;
+  std::vector<std::string> ninety_nine(lines.begin(), lines.begin() + 100);
+  ASSERT_TRUE(ParseOutputFile(File(ninety_nine), file, error)) << error.line << ": " << error.reason;
+  EXPECT_EQ(file.samples.back().minutes - file.samples.front().minutes, 99 * 1440);
+  EXPECT_FALSE(ParseOutputFile(File(lines), file, error));
+  EXPECT_EQ(error.line, 103);
+  EXPECT_NE(error.reason.find("more than 99 days after Jan/ 1, 0h 0m of the first line"),
+            std::string::npos)
+      << error.reason;
+}
+
+// What is at FILE's name: a folder, a FIFO without a writer (no wait), a
+// device made here with mknod, a file larger than any run writes (a sparse
+// 2 GB file: refused before a byte is read or reserved).
+TEST(ReadingOutputFiles, OnlyRegularFilesOfARunsSize) {
+  testing::TempDir dir{"quorvel-read"};
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  const bool devices = ::mknod(dir.File("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  dir.Write("huge.txt", "");
+  ASSERT_EQ(::truncate(dir.File("huge.txt").c_str(), off_t{2} << 30), 0);
+  struct Case {
+    std::string name;
+    const char* reason;
+  } cases[] = {
+      {dir.path().string(), "is a folder"},
+      {dir.File("fifo"), "is a FIFO, not a regular file"},
+      {dir.File("zero"), "is a device, not a regular file"},
+      {dir.File("huge.txt"), "is larger than 32 MiB, more than the largest run writes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!devices && c.name == dir.File("zero")) continue;
+    OutputFile file;
+    ReadError error;
+    EXPECT_FALSE(ReadOutputFile(c.name, file, error));
+    EXPECT_EQ(error.line, 0);
+    EXPECT_EQ(error.reason.rfind(c.reason, 0), 0u) << error.reason;
+  }
+  if (!devices) GTEST_SKIP() << "mknod is not allowed here: the device case was not run";
 }
 
 // The worked examples kept in examples/: every line read, the year end crossed.
@@ -293,7 +365,7 @@ TEST(ReadingOutputFiles, ExampleFiles) {
   ReadError error;
   EXPECT_FALSE(ReadOutputFile(examples / "no-such-file.txt", missing, error));
   EXPECT_EQ(error.line, 0);
-  EXPECT_NE(error.reason.find("cannot open"), std::string::npos);
+  EXPECT_EQ(error.reason, "cannot read: No such file or directory");
 }
 
 TEST(SkyTrack, DirectionToTrueAzimuth) {
@@ -319,38 +391,6 @@ TEST(SkyTrack, DirectionToTrueAzimuth) {
   for (const char* name : {"south", "normal", "equatorial"})
     EXPECT_EQ(FrameName(*FrameFromName(name)), name);
   EXPECT_FALSE(FrameFromName("South"));
-}
-
-// A file that cannot be of the frame asked for: a refraction group in
-// "Equatorial", or the elevation rising west of the meridian.
-TEST(SkyTrack, FrameMismatch) {
-  const std::filesystem::path examples = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
-  struct Case {
-    const char* file;
-    CoordinateOption frame;
-    const char* mismatch;  // part of the reason; empty: none
-  } cases[] = {
-      {"sun.txt", CoordinateOption::kZenithNormal, ""},  // written in "Zenithal(Normal)"
-      {"sun.txt", CoordinateOption::kZenithSouth, "rises west"},
-      {"night.txt", CoordinateOption::kZenithSouth, ""},
-      {"night.txt", CoordinateOption::kZenithNormal, "rises west"},
-      {"night.txt", CoordinateOption::kEquatorial, "line 3 has a refraction"},
-      {"moon.txt", CoordinateOption::kEquatorial, ""},  // written in "Equatorial"
-      {"fixed-star.txt", CoordinateOption::kZenithSouth, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + std::string(FrameName(c.frame)));
-    OutputFile file;
-    ReadError error;
-    ASSERT_TRUE(ReadOutputFile(examples / c.file, file, error));
-    const std::optional<std::string> mismatch = FrameMismatch(file, c.frame);
-    if (*c.mismatch) {
-      ASSERT_TRUE(mismatch.has_value());
-      EXPECT_NE(mismatch->find(c.mismatch), std::string::npos) << *mismatch;
-    } else {
-      EXPECT_FALSE(mismatch.has_value()) << *mismatch;
-    }
-  }
 }
 
 }  // namespace

@@ -318,12 +318,7 @@ TEST(DeferredFaultTests, LeaveTheFlagsToTheOwner) {
     ClearFaults();
     EXPECT_FALSE(FaultPending());
   }
-  try {
-    Store(W(huge) * 10);
-    ADD_FAILURE() << "no run-time error";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), 6);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { Store(W(huge) * 10); }), 6);
   ResetFpu();
 }
 

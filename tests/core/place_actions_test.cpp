@@ -45,6 +45,7 @@ class PlaceActions : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-place-actions"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", dir_.File("state")};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 
@@ -80,7 +81,7 @@ TEST_F(PlaceActions, PlacesAndZonesTypeTheBoxes) {
         {"EDIT25", "-31"},
         {"EDIT26", "25.6"},
         {"EDIT27", "0"},
-        {"EDIT28", "San Francisco, Cordoba (America/Argentina/Cordoba, -3:00)"},
+        {"EDIT28", "San Francisco (America/Argentina/Cordoba, -3:00)"},  // whole parts dropped
         {"EDIT30", "-3"},
         {"EDIT31", "00"}}},
       {"place Kathmandu\nzone America/St_Johns",
@@ -89,7 +90,8 @@ TEST_F(PlaceActions, PlacesAndZonesTypeTheBoxes) {
         {"EDIT25", "+27"},
         {"EDIT26", "42.1"},
         {"EDIT27", "0"},
-        {"EDIT28", "Kathmandu, Bagmati Province, Nepal (Asia/Kathmandu, +5:45)"},
+        // "zone" names its zone in the comment "place" wrote.
+        {"EDIT28", "Kathmandu, Bagmati Province, Nepal (America/St_Johns, NDT -2:30)"},
         {"EDIT30", "-2"},
         {"EDIT31", "30"}}},
   };

@@ -5,8 +5,11 @@
 // the refusals, and the location file that loads back into the same texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,9 @@
 
 namespace qv {
 namespace {
+
+// The comment box's typing limit, which the place's comment keeps to.
+const std::size_t kCommentLimit = static_cast<std::size_t>(FindControlEntry("EDIT28")->typing_limit);
 
 struct ReferenceRow {
   std::string query, zone, date, z, colons_z;  // %z "+0545", %::z "+05:45:00"
@@ -79,7 +85,8 @@ TEST(ZoneReferenceTest, OffsetsAtMidnightUtcAreWhatGnuDatePrints) {
     const std::optional<Place> place = FindPlace(row.query, &why);
     ASSERT_TRUE(place) << why;
     EXPECT_EQ(place->zone, row.zone);
-    const std::optional<PlaceFill> place_fill = PlaceFillFor(*place, {*midnight, 1}, &why);
+    const std::optional<PlaceFill> place_fill =
+        PlaceFillFor(*place, {*midnight, 1}, kCommentLimit, &why);
     ASSERT_TRUE(place_fill) << why;
     EXPECT_EQ(place_fill->zone.boxes, BoxesOfReference(row.z));
   }
@@ -110,6 +117,77 @@ TEST(ZoneTest, BoxesOfOffsetsAndTheirRefusals) {
   EXPECT_FALSE(IsKnownZone(""));
   EXPECT_TRUE(IsKnownZone("Asia/Tokyo"));
   EXPECT_GT(ZoneNames().size(), 300u);
+}
+
+// Five centuries of 40 zones of both hemispheres, at 0h UTC of the 15th of
+// every month from 1900 to 2399, against GNU date over the same tzdata
+// (tests/core/data/zone_offsets_by_month.tsv, written once by
+// tools/zone_month_reference.sh): the listed changes up to 2037 and the
+// zones' rules after them (Europe/Berlin 2038 July 15: +2:00; Sydney's summer
+// time ends every April).
+TEST(ZoneReferenceTest, EveryMonthFrom1900To2399IsWhatGnuDatePrints) {
+  std::ifstream in(QUORVEL_SOURCE_DIR "/tests/core/data/zone_offsets_by_month.tsv");
+  std::set<std::string> zones;
+  int compared = 0, years = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string zone, offsets[12];
+    int first = 0, last = 0;
+    fields >> zone >> first >> last;
+    for (std::string& offset : offsets) fields >> offset;
+    ASSERT_FALSE(fields.fail()) << line;
+    zones.insert(zone);
+    for (int year = first; year <= last; ++year, ++years)
+      for (int month = 1; month <= 12; ++month) {
+        const std::optional<ZoneState> state = ZoneAt(zone, *MidnightUtc(year, month, 15));
+        ASSERT_TRUE(state) << zone;
+        const int seconds = state->offset_seconds, magnitude = std::abs(seconds);
+        char text[16];
+        std::snprintf(text, sizeof text, "%c%02d:%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 3600,
+                      magnitude / 60 % 60, magnitude % 60);
+        // "-00:00:00": no local time, where the zone was not yet inhabited
+        // (the abbreviation "-00", Antarctica/Troll before 2005).
+        if (offsets[month - 1] == "-00:00:00")
+          EXPECT_TRUE(seconds == 0 && state->abbreviation == "-00") << zone << " " << year;
+        else
+          EXPECT_EQ(text, offsets[month - 1]) << zone << " " << year << "-" << month << "-15";
+        ++compared;
+      }
+  }
+  EXPECT_EQ(zones.size(), 40u);
+  EXPECT_EQ(years, 40 * 500);
+  EXPECT_EQ(compared, 40 * 500 * 12);
+}
+
+// Only the database's names are zones; a year beyond what the reader takes
+// is refused, never wrapped into another.
+TEST(ZoneTest, NamesOfTheDatabaseOnlyAndYearsItCovers) {
+  for (const char* name :
+       {"localtime", "posixrules", "Factory", "posix/Europe/Berlin", "right/UTC", "Europe/Munich",
+        "../zoneinfo/UTC", "Europe/Berlin/", "tzdata.zi", "zone.tab"})
+    EXPECT_FALSE(IsKnownZone(name)) << name;
+  for (const char* name : {"Europe/Berlin", "UTC", "US/Eastern", "Asia/Calcutta", "Etc/GMT-14"})
+    EXPECT_TRUE(IsKnownZone(name)) << name;
+  std::string why;
+  EXPECT_FALSE(ZoneAt("localtime", 0, &why));
+  EXPECT_EQ(why, "no time zone named \"localtime\"");
+  EXPECT_FALSE(ZoneAt(std::string(1000, 'x'), 0, &why));
+  EXPECT_EQ(why, "no time zone named \"" + std::string(40, 'x') + "...\"");
+
+  EXPECT_EQ(ZoneAt("Europe/Berlin", *MidnightUtc(2038, 7, 15))->offset_seconds, 7200);
+  EXPECT_EQ(ZoneAt("Europe/Berlin", *MidnightUtc(32000, 7, 15))->offset_seconds, 7200);
+  EXPECT_EQ(ZoneAt("Australia/Sydney", *MidnightUtc(2100, 7, 15))->offset_seconds, 36000);
+  EXPECT_EQ(ZoneAt("Australia/Sydney", *MidnightUtc(2100, 1, 15))->offset_seconds, 39600);
+  EXPECT_FALSE(MidnightUtc(32001, 1, 1));
+  EXPECT_FALSE(MidnightUtc(40000, 7, 15));
+  EXPECT_FALSE(MidnightUtc(-32001, 1, 1));
+  EXPECT_FALSE(ZoneAt("Europe/Berlin", *MidnightUtc(32000, 12, 31) + 86400, &why));
+  EXPECT_EQ(why, "the zone's offset is known for the years -32000 to 32000 only");
+  // The change inside a run after 2037 is found by the rule too.
+  EXPECT_NE(
+      ZoneFillFor("Europe/Berlin", {*MidnightUtc(2300, 3, 20), 30})->note.find("daylight saving begins"),
+      std::string::npos);
 }
 
 // Central European summer time ends on 2024 October 27 at 01:00 UTC.  A run
@@ -159,6 +237,8 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
           0),
       0u)
       << why;
+  // A qualifier fits whole only: a beginning picks no namesake in a file.
+  EXPECT_FALSE(FindPlace("San Francisco, Argent", &why));
   EXPECT_FALSE(FindPlace("San Francisco, Narnia", &why));
   EXPECT_EQ(
       why.rfind("no place named \"San Francisco\" in \"Narnia\" (there are: San Francisco, California, "
@@ -177,18 +257,35 @@ TEST(GazetteerTest, NamesakesAndRefusals) {
   EXPECT_EQ(SearchPlaces("sao pau", 1)[0].name, "São Paulo");
   ASSERT_FALSE(SearchPlaces("francisco", 1).empty());
   EXPECT_EQ(SearchPlaces("francisco", 1)[0].name.rfind("San Francisco", 0), 0u);
+
+  // The comma picks among them as in FindPlace, and while the qualifier is
+  // being typed its beginning fits too.
+  for (const char* typed : {"San Francisco, Argentina", "san francisco ,argentina", "San Francisco, AR",
+                            "San Francisco, Argen", "San Francisco, Cordoba Prov"}) {
+    SCOPED_TRACE(typed);
+    const std::vector<Place> in = SearchPlaces(typed, 5);
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in[0].region, "Cordoba Province");
+    for (const Place& place : in)
+      EXPECT_NE(FitOfQualifier(place, SplitPlaceQuery(typed).qualifier), QualifierFit::kNone);
+  }
+  EXPECT_EQ(SearchPlaces("San Francisco, Argentina", 1)[0].zone,
+            FindPlace("San Francisco, Argentina")->zone);
+  EXPECT_TRUE(SearchPlaces("San Francisco, Narnia", 5).empty());
+  EXPECT_EQ(SearchPlaces("San Francisco,", 5).size(), 5u);  // an empty qualifier picks nothing out
+  EXPECT_TRUE(SearchPlaces(", Argentina", 5).empty());
 }
 
 TEST(PlaceTextsTest, Comment) {
   const Place munich = *FindPlace("Munich");
   const UnixSeconds july = *MidnightUtc(2024, 7, 15);
-  EXPECT_EQ(PlaceComment(munich, *ZoneAt(munich.zone, july)),
+  EXPECT_EQ(PlaceComment(munich, *ZoneAt(munich.zone, july), kCommentLimit),
             "Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)");
   const Place kathmandu = *FindPlace("Kathmandu");
-  EXPECT_EQ(PlaceComment(kathmandu, *ZoneAt(kathmandu.zone, july)),
+  EXPECT_EQ(PlaceComment(kathmandu, *ZoneAt(kathmandu.zone, july), kCommentLimit),
             "Kathmandu, Bagmati Province, Nepal (Asia/Kathmandu, +5:45)");
   // The region repeating the name is left out.
-  EXPECT_EQ(PlaceComment(*FindPlace("Tokyo"), *ZoneAt("Asia/Tokyo", july)),
+  EXPECT_EQ(PlaceComment(*FindPlace("Tokyo"), *ZoneAt("Asia/Tokyo", july), kCommentLimit),
             "Tokyo, Japan (Asia/Tokyo, JST +9:00)");
 
   // Longer than the box: the title is cut at a word, the zone stays whole;
@@ -198,12 +295,65 @@ TEST(PlaceTextsTest, Comment) {
   long_place.region = "Estado de México Región Oriente";
   long_place.country = "Mexico";
   long_place.zone = "America/Mexico_City";
-  const std::string comment = PlaceComment(long_place, *ZoneAt(long_place.zone, july));
+  const std::string comment = PlaceComment(long_place, *ZoneAt(long_place.zone, july), kCommentLimit);
   EXPECT_EQ(comment, "Ciudad Nezahualcóyotl Oriente (America/Mexico_City, CST -6:00)");
+  // Whole parts go, never a word of one: the region does not fit in 80 either.
   EXPECT_EQ(PlaceComment(long_place, *ZoneAt(long_place.zone, july), 80),
-            "Ciudad Nezahualcóyotl Oriente, Estado de México (America/Mexico_City, CST -6:00)");
+            "Ciudad Nezahualcóyotl Oriente (America/Mexico_City, CST -6:00)");
   EXPECT_EQ(PlaceComment(long_place, *ZoneAt(long_place.zone, july), 40),
             "Ciudad (America/Mexico_City, CST -6:00)");
+  // The country is dropped first, then the region.
+  Place springfield;
+  springfield.name = "Springfield";
+  springfield.region = "Illinois";
+  springfield.country = "United States of America";
+  springfield.zone = "America/Chicago";
+  const ZoneState cdt = *ZoneAt(springfield.zone, july);
+  EXPECT_EQ(PlaceComment(springfield, cdt, kCommentLimit),
+            "Springfield, Illinois (America/Chicago, CDT -5:00)");
+  EXPECT_EQ(PlaceComment(springfield, cdt, 80),
+            "Springfield, Illinois, United States of America (America/Chicago, CDT -5:00)");
+  EXPECT_EQ(PlaceComment(springfield, cdt, 45), "Springfield (America/Chicago, CDT -5:00)");
+}
+
+// The zone part of a comment a chosen place wrote is found and replaced; any
+// other comment is left alone.
+TEST(PlaceTextsTest, ZonePartOfAChosenPlacesComment) {
+  const UnixSeconds january = *MidnightUtc(2024, 1, 15);
+  const ZoneState newfoundland = *ZoneAt("America/St_Johns", january);
+  const ZoneState kathmandu = *ZoneAt("Asia/Kathmandu", january);
+  struct Case {
+    const char* comment;
+    const char* zone;  // the zone part found, nullptr for none
+    const char* with_st_johns;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)", "Europe/Berlin",
+            "Munich, Bavaria, Germany (America/St_Johns, NST -3:30)"},
+           {"Kathmandu (Asia/Kathmandu, +5:45)", "Asia/Kathmandu",
+            "Kathmandu (America/St_Johns, NST -3:30)"},
+           {"my roof (Mars/Olympus, +2:00)", nullptr, nullptr},
+           {"my roof (Europe/Berlin)", nullptr, nullptr},
+           {"Berlin (Europe/Berlin, summer)", nullptr, nullptr},
+           {"Roof: terrace", nullptr, nullptr},
+           {"", nullptr, nullptr},
+       }) {
+    SCOPED_TRACE(c.comment);
+    const std::optional<CommentZonePart> part = ZonePartOfComment(c.comment);
+    ASSERT_EQ(part.has_value(), c.zone != nullptr);
+    const std::optional<std::string> replaced =
+        CommentWithZone(c.comment, "America/St_Johns", newfoundland, kCommentLimit);
+    ASSERT_EQ(replaced.has_value(), c.zone != nullptr);
+    if (!part) continue;
+    EXPECT_EQ(part->zone, c.zone);
+    EXPECT_EQ(*replaced, c.with_st_johns);
+  }
+  // A new zone longer than the old one: the title's last part goes whole,
+  // and the zone part stays whole.
+  const std::string long_title = "Ciudad Nezahualcóyotl, Estado de México (Asia/Kathmandu, +5:45)";
+  EXPECT_EQ(CommentWithZone(long_title, "Asia/Kathmandu", kathmandu, kCommentLimit), long_title);
+  EXPECT_EQ(CommentWithZone(long_title, "America/St_Johns", newfoundland, kCommentLimit),
+            "Ciudad Nezahualcóyotl (America/St_Johns, NST -3:30)");
 }
 
 TEST(PlaceTextsTest, CoordinatesAreTheLoadersConversionOfTheDecimalField) {
@@ -211,7 +361,8 @@ TEST(PlaceTextsTest, CoordinatesAreTheLoadersConversionOfTheDecimalField) {
   EXPECT_EQ(CoordinateField(-122.41942), "-122.41942");
   EXPECT_EQ(CoordinateField(135.0), "135");
   const Place munich = *FindPlace("Munich");
-  const std::optional<PlaceFill> fill = PlaceFillFor(munich, {*MidnightUtc(2024, 1, 15), 1});
+  const std::optional<PlaceFill> fill =
+      PlaceFillFor(munich, {*MidnightUtc(2024, 1, 15), 1}, kCommentLimit);
   ASSERT_TRUE(fill);
   EXPECT_EQ(fill->longitude, DegreesMinutesFromField("11.57549"));
   EXPECT_EQ(fill->latitude, DegreesMinutesFromField("48.13743"));
@@ -276,6 +427,10 @@ TEST_F(PlaceFormTest, FillTypesTheBoxesAndLeavesTheAltitude) {
   SetDate("2023", 2, "29");
   EXPECT_EQ(PlanPlaceFill(form, *FindPlace("Munich")).error,
             "the Date 2023/Feb/29 is no calendar day, so the zone's offset on it is not known");
+  SetDate("40000", 6, "15");  // beyond the reader's years: refused, not wrapped to the 19th century
+  EXPECT_EQ(
+      PlanZoneFill(form, "Europe/Berlin").error,
+      "the zone's offset is known for the years -32000 to 32000 only, not for the Date's year 40000");
   SetDate("1880", 1, "1");
   EXPECT_EQ(
       PlanPlaceFill(form, *FindPlace("Kolkata")).error,
@@ -289,8 +444,8 @@ TEST_F(PlaceFormTest, SavedLocationFileLoadsBackIntoTheSameTexts) {
   std::vector<LocationBoxes> cases;
   for (const ReferenceRow& row : ReferenceRows()) {
     if (row.query == "-" || row.colons_z.substr(7) != "00") continue;
-    const std::optional<PlaceFill> fill =
-        PlaceFillFor(*FindPlace(row.query), {*MidnightUtc(row.year, row.month, row.day), 1});
+    const std::optional<PlaceFill> fill = PlaceFillFor(
+        *FindPlace(row.query), {*MidnightUtc(row.year, row.month, row.day), 1}, kCommentLimit);
     ASSERT_TRUE(fill) << row.query;
     cases.push_back({fill->longitude, fill->latitude, fill->zone.boxes, fill->comment, "35"});
   }

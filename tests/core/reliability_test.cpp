@@ -72,6 +72,7 @@ class Reliability : public ::testing::Test {
 
   testing::TempDir dir_{"quorvel-reliability"};
   testing::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+  testing::ScopedEnvironment state_{"XDG_STATE_HOME", (dir_.path() / "state").string()};
   testing::ScopedCurrentPath cwd_{dir_.path()};
 };
 

@@ -46,7 +46,7 @@ help_codes() {
     grep -Eq "^  $code  " out || fail "$(basename "$program") --help does not list exit code $code"
   done
 }
-help_codes "$quorvel" 0 1 '128 \+ n'
+help_codes "$quorvel" 0 1 2 '128 \+ n'
 help_codes "$batch" 0 1 2 3 4 '128 \+ n'
 
 # Bad usage of quorvel-batch: what is wrong, the usage line, where to look; exit 2.
@@ -63,6 +63,14 @@ expect 1 '' 'quorvel: cannot open the window: could not connect to display :97[^
 expect 1 '' 'quorvel: cannot open the window: [^'$'\n'']*nonesuch[^'$'\n'']*' \
   env QT_QPA_PLATFORM=nonesuch "$quorvel"
 expect 0 'Usage: quorvel .*' '' "${no_display[@]}" "$quorvel" --help
+# An option quorvel does not know is refused before any window, with a hint;
+# the toolkit's own options (and their values) go on to it.
+for bogus in --bogus -x --platform-x; do
+  expect 2 '' "quorvel: unrecognized option '$bogus'"$'\n'"Try 'quorvel --help' for more information\." \
+    "$quorvel" -style fusion "$bogus"
+done
+expect 1 '' 'quorvel: cannot open the window: could not connect to display :97[^'$'\n'']*' \
+  "${no_display[@]}" "$quorvel" -style fusion --geometry=300x200 -display :97 -reverse
 
 # quorvel-batch: "-" is standard input, with a byte-order mark skipped.
 printf '\xef\xbb\xbfEDIT32 = 2009\r\n' | "$batch" --dump - >out 2>err
@@ -73,8 +81,17 @@ printf '\xef\xbb\xbfEDIT32 = 2009\r\n' | "$batch" --dump - >out 2>err
 # What is no action file: one line naming it, exit 2, none of its bytes.
 mkdir folder
 head -c 100000 "$batch" >binary
-expect 2 '' 'folder: cannot read: Is a directory' "$batch" folder
-expect 2 '' 'binary: not a text file \(a NUL byte at byte [0-9]+\)' "$batch" --dump binary
+mkfifo fifo
+expect 2 '' 'folder: is a folder' "$batch" folder
+expect 2 '' 'binary:[0-9]+: not a text file \(a NUL byte at column [0-9]+\)' "$batch" --dump binary
+# Nothing waits: a FIFO without a writer and a device are refused unread,
+# endless zeros on standard input stop at the first block.
+expect 2 '' 'fifo: is a FIFO, not a regular file' timeout 20 "$batch" fifo
+expect 2 '' '/dev/zero: is a device, not a regular file' timeout 20 "$batch" /dev/zero
+timeout 20 "$batch" - </dev/zero >out 2>err
+code=$?
+[[ $code == 2 && $(cat err) == '(standard input):1: not a text file (a NUL byte at column 1)' ]] \
+  || fail "quorvel-batch - </dev/zero: exit $code, $(head -c 300 err)"
 expect 2 '' '/proc/self/mem: cannot read: Input/output error' "$batch" /proc/self/mem
 expect 2 '' 'nothing-here: cannot read: No such file or directory' "$batch" nothing-here
 

@@ -250,4 +250,12 @@ class DialogAnswer : public QObject {
   QStringList failures_;
 };
 
+// The title of the one modal widget `answer` answered, for a comparison that
+// says what went wrong when it fails: its failures, or how many it answered.
+inline QString AnsweredTitle(const DialogAnswer& answer) {
+  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
+  return answer.seen().size() == 1 ? answer.seen()[0].title
+                                   : QString("answered %1").arg(answer.answered());
+}
+
 }  // namespace qv::testing

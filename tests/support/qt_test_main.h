@@ -5,8 +5,9 @@
 //   QUORVEL_QT_TEST_MAIN(MainWindowTest)
 //
 // QT_QPA_PLATFORM defaults to "offscreen" when unset (ctest sets it too; the
-// default serves a test program run by hand).  XDG_CONFIG_HOME points to a
-// temporary folder, so the error record of a test never reaches the user's.
+// default serves a test program run by hand).  XDG_CONFIG_HOME and
+// XDG_STATE_HOME point to temporary folders, so neither the error record nor
+// the home place of a test ever reaches the user's.
 #pragma once
 
 #include <QApplication>
@@ -20,9 +21,10 @@ namespace qv::testing {
 template <class Test>
 int QtTestMain(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  if (!config.isValid()) return 1;
+  QTemporaryDir config, state;
+  if (!config.isValid() || !state.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QApplication application(argc, argv);
   ResetFpu();
   Test test;

@@ -14,6 +14,7 @@
 
 #include "form/events.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
 #include "procedures/startup.h"
 #include "tests/support/fake_platform.h"
@@ -22,7 +23,7 @@ namespace qv::testing {
 
 struct StartedWindow {
   FakePlatform platform;
-  QtMainWindow window{MainFormProcedures(), &platform};
+  QtMainWindow window{ProgramProcedures(), &platform};
 
   StartedWindow() {
     window.show();
@@ -34,7 +35,7 @@ struct StartedWindow {
 // The framed window (menu bar, MAINFORM, status line) of a test: `form` started
 // up, the frame shown; true once the frame is the active window.
 //
-//   auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+//   auto* form = new QtMainWindow(ProgramProcedures(), &platform);
 //   QtFramedWindow frame(form);
 //   QVERIFY(testing::StartAndShow(frame, *form));
 [[nodiscard]] inline bool StartAndShow(QtFramedWindow& frame, QtMainWindow& form) {

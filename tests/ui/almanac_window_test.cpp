@@ -52,7 +52,7 @@ void RecordChange(Form&) {
 }
 const std::vector<ProcedureEntry>& ProceduresAndProbes() {
   static const std::vector<ProcedureEntry> table = [] {
-    std::vector<ProcedureEntry> t = MainFormProcedures();
+    std::vector<ProcedureEntry> t = ProgramProcedures();
     static const std::vector<std::string> names = [] {
       std::vector<std::string> n;
       for (int box = 1; box <= 20; ++box) n.push_back("EDIT" + std::to_string(box));
@@ -111,7 +111,7 @@ class AlmanacWindowTest : public QObject {
 
     QStringList titles;
     for (QAction* menu : bar->actions()) titles << menu->text();
-    QCOMPARE(titles, (QStringList{"&File", "&Almanac", "&Place", "&View", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Almanac", "&Place", "&Date", "&View", "&Help"}));
     QCOMPARE(MenuAction(bar, "FILLROWS")->text(), QString("&Fill the Rows..."));
     QCOMPARE(MenuAction(bar, "ABOUT")->text(), QString("&About quorvel"));
 

@@ -2,7 +2,8 @@
 // "Open Form..." answered in the real file dialogs restore every control in a
 // fresh window, and Output there writes what quorvel-batch writes from the
 // saved form with "click BUTTON3" added; a push-button click in a form file
-// is refused in a real message box and nothing of the file is played; a
+// is refused in a real message box and nothing of the file is played, as is
+// a file that is no form (a FIFO, told at once; bad lines, a screenful); a
 // run-time error leaves last-form.actions, which restores the form its
 // procedure found.
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,8 +29,9 @@
 #include "form/control_table.h"
 #include "gui/qt_form_menu.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
-#include "procedures/form_file.h"
+#include "batch/form_file.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
@@ -174,12 +178,58 @@ class FormFileWindowTest : public QObject {
     QCOMPARE(Controls(*form), before);
   }
 
+  // What is no form is told at once and nothing of it is played: a FIFO
+  // without a writer (which the open would wait on) and a file of many bad
+  // lines, whose reasons are a screenful at most.
+  void aFileThatIsNoFormIsToldInAScreenful() {
+    const std::string fifo = (dir_.path() / "fifo.actions").string();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bad = (dir_.path() / "bad.actions").string();
+    std::string lines = "EDIT32 = 2011\n";
+    std::string first_ten;
+    for (int line = 2; line <= 26; ++line) {
+      lines += "nonsense\n";
+      if (line <= 11)
+        first_ten += bad + ":" + std::to_string(line) +
+                     ": cannot read \"nonsense\": expected \"click NAME\" or \"NAME = value\"\n";
+    }
+    std::ofstream(bad) << lines;
+    const struct {
+      std::string path;
+      std::string told;
+    } cases[] = {
+        {fifo, fifo + ": is a FIFO, not a regular file\n"},
+        {bad, first_ten + "... and 15 more\n"},
+    };
+    for (const auto& c : cases) {
+      auto* form = new QtMainWindow;
+      QtFramedWindow frame(form);
+      QVERIFY(testing::StartAndShow(frame, *form));
+      const std::string before = Controls(*form);
+      QString told;
+      {
+        testing::DialogAnswer answer([&](QWidget* modal) {
+          if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            told = message->text();
+            return testing::Reply::Key(Qt::Key_Return);
+          }
+          return testing::Reply::Path(QString::fromStdString(c.path));
+        });
+        MenuAction(frame.menuBar(), "OPENFORM")->trigger();
+        QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+      QCOMPARE(told, QString::fromStdString(c.told));
+      QCOMPARE(Controls(*form), before);
+    }
+  }
+
   void aRunTimeErrorLeavesTheFormItsProcedureFound() {
     std::filesystem::remove(LastFormPath());
     std::string found;
     {
       testing::FakePlatform platform;
-      auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+      auto* form = new QtMainWindow(ProgramProcedures(), &platform);
       QtFramedWindow frame(form);
       QVERIFY(testing::StartAndShow(frame, *form));
       MakeForm(*form, (dir_.path() / "never.txt").string());

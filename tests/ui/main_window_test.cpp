@@ -25,6 +25,7 @@
 #include "form/control_table.h"
 #include "procedures/procedures.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/numeric.h"
@@ -60,7 +61,7 @@ const std::vector<ProcedureEntry>& ProbeTable() {
                                   {"COMBO2", EventKind::kChange, ProbeStep},
                                   {"BUTTON1", EventKind::kOn, ProbeNextDate},
                                   {"CHECK1", EventKind::kOn, ProbeCheck}};
-    for (const ProcedureEntry& entry : MainFormProcedures()) t.push_back(entry);
+    for (const ProcedureEntry& entry : ProgramProcedures()) t.push_back(entry);
     return t;
   }();
   return table;

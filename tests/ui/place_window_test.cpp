@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,8 +26,12 @@
 
 #include "batch/batch_session.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
 #include "gui/qt_place_dialog.h"
+#include "gui/qt_status_line.h"
+#include "places/gazetteer.h"
+#include "procedures/place_fill.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
@@ -41,6 +46,34 @@ using namespace qv;
 namespace {
 
 QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+
+QString StatusText(QtFramedWindow& frame) {
+  return frame.findChild<QtStatusLine*>()->text()->full_text();
+}
+
+// Chooses a place in the real dialog by typing `typed` and pressing Enter.
+void ChoosePlace(QtFramedWindow& frame, const QString& typed) {
+  testing::DialogAnswer answer(testing::Reply::Act([typed](QWidget* modal) {
+    auto* dialog = qobject_cast<QtPlaceDialog*>(modal);
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->search(), typed);
+    QTest::keyClick(dialog->search(), Qt::Key_Return);
+  }));
+  MenuAction(frame.menuBar(), "CHOOSEPLACE")->trigger();
+  QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+}
+
+// Fills the zone in the real dialog by typing `zone` and pressing Enter.
+void ChooseZone(QtFramedWindow& frame, const QString& zone) {
+  testing::DialogAnswer answer(testing::Reply::Act([zone](QWidget* modal) {
+    auto* dialog = qobject_cast<QtZoneDialog*>(modal);
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->zone(), zone);
+    QTest::keyClick(dialog->zone(), Qt::Key_Return);
+  }));
+  MenuAction(frame.menuBar(), "TIMEZONE")->trigger();
+  QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+}
 
 std::map<std::string, std::string> PlaceBoxes(const Form& form) {
   std::map<std::string, std::string> boxes;
@@ -66,7 +99,7 @@ class PlaceWindowTest : public QObject {
   // boxes; Output then writes what quorvel-batch writes after "place Munich".
   void chosenPlaceIsTypedAndOutputAsInTheBatch() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     testing::SetBoxText(*form, "EDIT32", "2024");
@@ -129,7 +162,7 @@ class PlaceWindowTest : public QObject {
   // error escapes the dialog).
   void aPlaceIsChosenWhileTheToolkitLeavesFaultFlags() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     {
@@ -154,7 +187,7 @@ class PlaceWindowTest : public QObject {
   // fills it; a name that begins no place leaves Fill disabled.
   void cancelNextPlaceAndNoPlace() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     const std::map<std::string, std::string> before = PlaceBoxes(*form);
@@ -189,16 +222,98 @@ class PlaceWindowTest : public QObject {
       QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
     }
     QVERIFY(disabled);
-    QCOMPARE(nothing, QString("No place has a name beginning so."));
+    QCOMPARE(nothing, QString("No place found whose name or a word of it begins with \"Xyzzyq\"."));
     QCOMPARE(second, QString("Dominican Republic"));
     QCOMPARE(form->Text("EDIT28").rfind("San Francisco de Macorís (America/Santo_Domingo, ", 0),
              std::size_t{0});
   }
 
+  // "San Francisco, Argentina", as a batch file names it, lists the
+  // Argentine San Francisco first (also while "Argen" is typed) and fills
+  // what "place" fills; every column, the offset too, is in view without
+  // scrolling; a qualifier that fits nothing is said so.
+  void theCommaQualifierPicksAsInTheBatchAndTheColumnsFit() {
+    testing::FakePlatform platform;
+    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    QtFramedWindow frame(form);
+    QVERIFY(testing::StartAndShow(frame, *form));
+    testing::SetBoxText(*form, "EDIT32", "2024");
+    QString while_typed, first_region, narnia;
+    int offset_right = 0, viewport_width = 0, rows = 0;
+    {
+      testing::DialogAnswer answer(testing::Reply::Act([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QtPlaceDialog*>(modal);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->search(), "Villa");  // long names: 1037 px of contents
+        QHeaderView* header = dialog->places()->horizontalHeader();
+        offset_right =
+            std::max(header->sectionViewportPosition(5) + header->sectionSize(5), header->length());
+        viewport_width = dialog->places()->viewport()->width();
+        dialog->search()->clear();
+        QTest::keyClicks(dialog->search(), "San Francisco, Narnia");
+        narnia = dialog->message();
+        dialog->search()->clear();
+        QTest::keyClicks(dialog->search(), "San Francisco, Argen");
+        while_typed = dialog->places()->item(0, 2)->text();
+        QTest::keyClicks(dialog->search(), "tina");
+        rows = dialog->places()->rowCount();
+        first_region = dialog->places()->item(0, 1)->text();
+        QTest::keyClick(dialog->search(), Qt::Key_Return);
+      }));
+      MenuAction(frame.menuBar(), "CHOOSEPLACE")->trigger();
+      QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    }
+    QCOMPARE(
+        narnia,
+        QString(
+            "No place found whose name or a word of it begins with \"San Francisco\" in \"Narnia\"."));
+    QCOMPARE(while_typed, QString("Argentina"));
+    QVERIFY(rows >= 1);
+    QCOMPARE(first_region, QString("Cordoba Province"));
+    QVERIFY2(offset_right <= viewport_width,
+             qPrintable(QString("%1 > %2").arg(offset_right).arg(viewport_width)));
+
+    // The boxes the batch's "place" types for the same words and Date.
+    const std::optional<Place> batch_place = FindPlace("San Francisco, Argentina");
+    QVERIFY(batch_place);
+    const PlaceFillPlanResult batch = PlanPlaceFill(*form, *batch_place);
+    QVERIFY(batch.plan);
+    for (const auto& [box, text] : batch.plan->boxes) QCOMPARE(form->Text(box), text);
+  }
+
+  // A change of the offset inside the run is told in the dialog and stays in
+  // the status line after Fill; Time Zone... then names its own zone in the
+  // comment a chosen place wrote, and leaves a typed comment alone.
+  void theDaylightNoteStaysAndTheZoneFollowsInTheComment() {
+    testing::FakePlatform platform;
+    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    QtFramedWindow frame(form);
+    QVERIFY(testing::StartAndShow(frame, *form));
+    testing::SetBoxText(*form, "EDIT32", "2024");
+    qobject_cast<QComboBox*>(form->Control("COMBO1"))->setCurrentIndex(9);  // Oct
+    testing::SetBoxText(*form, "EDIT33", "27");
+    ChoosePlace(frame, "Munich");
+    QCOMPARE(
+        StatusText(frame),
+        QString("Europe/Berlin: daylight saving ends at 2024-10-27 01:00 UTC, inside the run (local "
+                "time +1:00 from then); the output keeps +2:00 for the whole run"));
+    QCOMPARE(form->Text("EDIT28"), std::string("Munich, Bavaria, Germany (Europe/Berlin, CEST +2:00)"));
+
+    ChooseZone(frame, "Asia/Tokyo");
+    QCOMPARE(form->Text("EDIT28"), std::string("Munich, Bavaria, Germany (Asia/Tokyo, JST +9:00)"));
+    QCOMPARE(form->Text("EDIT30"), std::string("+9"));
+    QCOMPARE(StatusText(frame), QString("Filled the time zone: +9 h 00 m"));
+
+    testing::SetBoxText(*form, "EDIT28", "Roof terrace (north)");
+    ChooseZone(frame, "Europe/Berlin");
+    QCOMPARE(form->Text("EDIT28"), std::string("Roof terrace (north)"));
+    QCOMPARE(form->Text("EDIT30"), std::string("+2"));
+  }
+
   // The zone dialog types only the zone boxes; an unknown zone is refused.
   void zoneFillsOnlyTheZoneBoxes() {
     testing::FakePlatform platform;
-    auto* form = new QtMainWindow(MainFormProcedures(), &platform);
+    auto* form = new QtMainWindow(ProgramProcedures(), &platform);
     QtFramedWindow frame(form);
     QVERIFY(testing::StartAndShow(frame, *form));
     testing::SetBoxText(*form, "EDIT32", "2024");

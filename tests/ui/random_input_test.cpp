@@ -38,6 +38,7 @@
 #include "form/events.h"
 #include "form/memory_form.h"
 #include "gui/qt_main_window.h"
+#include "gui/qt_program_procedures.h"
 #include "gui/qt_platform.h"
 #include "procedures/startup.h"
 #include "runtime/error_report.h"
@@ -95,14 +96,14 @@ void Logged(Form& form) {
   g_last.form = NoteForm(form);
   g_last.folder = Listing(g_folder);
   g_last.answers.clear();
-  MainFormProcedures()[I].procedure(form);
+  ProgramProcedures()[I].procedure(form);
 }
 
 template <std::size_t... I>
 std::vector<ProcedureEntry> LoggedTable(std::index_sequence<I...>) {
   std::vector<ProcedureEntry> table;
-  ((I < MainFormProcedures().size()
-        ? table.push_back({MainFormProcedures()[I].control, MainFormProcedures()[I].kind, Logged<I>})
+  ((I < ProgramProcedures().size()
+        ? table.push_back({ProgramProcedures()[I].control, ProgramProcedures()[I].kind, Logged<I>})
         : void()),
    ...);
   return table;
@@ -221,7 +222,7 @@ class RandomInputTest : public QObject {
     }
     ResetFpu();
     try {
-      MainFormProcedures()[g_last.index].procedure(form);
+      ProgramProcedures()[g_last.index].procedure(form);
     } catch (const RuntimeError& error) {
       CloseFiles({});
       return ReportLine(error);
@@ -236,6 +237,7 @@ class RandomInputTest : public QObject {
     const double seconds = seconds_text ? std::atof(seconds_text) : 3.0;
     rng_.seed(seed_text ? static_cast<unsigned>(std::atol(seed_text)) : 1u);
     testing::ScopedEnvironment config("XDG_CONFIG_HOME", (dir_.path() / "config").string());
+    testing::ScopedEnvironment state("XDG_STATE_HOME", (dir_.path() / "state").string());
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir_.path());
     g_folder = dir_.path();

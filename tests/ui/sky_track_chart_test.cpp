@@ -313,24 +313,28 @@ class SkyTrackChartTest : public QObject {
 
   // A table longer than the first page goes on over the next, in blocks
   // side by side: ten days' 30 events take at most two A4 landscape pages
-  // (the picture leaves room for about ten rows a block on the first); a
-  // hundred days' 300 take more (six), but fewer than one block a page
-  // would take (a later page holds about 33 rows a block: ten pages).
+  // (the picture leaves room for about ten rows a block on the first); the
+  // 294 of 98 days (the longest run is 99 days) take more (six), but fewer
+  // than one block a page would take (a later page holds about 33 rows a
+  // block: ten pages).
   void longTableGoesOnOverMorePages() {
     std::vector<std::string> lines;
-    for (int h = 0; h < 100 * 24; ++h) {
+    const int month_days[] = {31, 28, 31, 30};
+    int month = 0, day = 1;
+    for (int h = 0; h < 98 * 24; ++h) {
+      if (h > 0 && h % 24 == 0 && ++day > month_days[month]) day = 1, ++month;
       const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;
       const double direction = 90 - 15 * (h % 24 - 6);
       char line[120];
       std::snprintf(line, sizeof line,
                     "%s/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm",
-                    MonthName(h / 24 / 28).data(), 1 + h / 24 % 28, h % 24,
-                    direction > 180 ? direction - 360 : direction, elevation);
+                    MonthName(month).data(), day, h % 24, direction > 180 ? direction - 360 : direction,
+                    elevation);
       lines.push_back(line);
     }
     const OutputFile long_file = Parse(lines);
     QCOMPARE(FindEvents(long_file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar).events.size(),
-             std::size_t{300});
+             std::size_t{294});
     QTemporaryDir dir;
     const QPageLayout layout = PaperPageLayout(QLocale(QLocale::German, QLocale::Germany));
     std::string reason;

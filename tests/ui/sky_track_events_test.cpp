@@ -80,12 +80,6 @@ testing::Reply SaveOrPrintTo(const QString& path, QWidget* modal) {
 }
 
 // The one dialog `answer` answered: its title, or what went wrong.
-QString AnsweredTitle(const testing::DialogAnswer& answer) {
-  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
-  return answer.seen().size() == 1 ? answer.seen()[0].title
-                                   : QString("answered %1").arg(answer.answered());
-}
-
 std::string Read(const std::string& path, std::size_t limit = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -337,7 +331,7 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(csv, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     const std::string table = Read(csv.toStdString(), 400);
     QVERIFY2(table.rfind("local,utc,direction_deg,", 0) == 0, table.c_str());
@@ -348,7 +342,8 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(pdf, modal); });
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(),
+               qPrintable(testing::AnsweredTitle(answer)));
     }
     QCOMPARE(Read(pdf.toStdString(), 5), std::string("%PDF-"));
     QCOMPARE(window->status()->text(), "Saved " + pdf);
@@ -372,7 +367,7 @@ class SkyTrackEventsTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(cancel), QString("Print Sky Track"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Print Sky Track"));
     }
     QVERIFY(!window->status()->text().startsWith("Printed"));
     const QString printed = QString::fromStdString((dir_.path() / "printed.pdf").string());
@@ -383,7 +378,8 @@ class SkyTrackEventsTest : public QObject {
         return SaveOrPrintTo(printed, modal);
       });
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
-      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(), qPrintable(AnsweredTitle(answer)));
+      QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(),
+               qPrintable(testing::AnsweredTitle(answer)));
     }
     // The window shows the last run's file, sirius-2.txt.
     QCOMPARE(first_file, QString::fromStdString((dir_.path() / "sirius-2.pdf").string()));

@@ -13,10 +13,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
 #include <QDir>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cfenv>
 #include <filesystem>
@@ -48,11 +52,6 @@ namespace {
 
 // The title of the one dialog `answer` answered, "" when it answered none
 // or failed to.
-QString AnsweredTitle(const testing::DialogAnswer& answer) {
-  if (!answer.failures().isEmpty()) return "failed: " + answer.failures().join("; ");
-  return answer.seen().size() == 1 ? answer.seen()[0].title : QString();
-}
-
 bool HasColour(const QImage& image, const QColor& colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -187,6 +186,11 @@ class SkyTrackWindowTest : public QObject {
     QVERIFY(window->has_picture());
     QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
     QCOMPARE(window->frame_list()->currentText(), QString("Zenithal(Normal)"));
+    // The run's record decides: no other option is offered.
+    const auto* items = qobject_cast<QStandardItemModel*>(window->frame_list()->model());
+    QVERIFY(items);
+    for (int row = 0; row < window->frame_list()->count(); ++row)
+      QCOMPARE(items->item(row)->isEnabled(), window->frame_list()->itemText(row) == "Zenithal(Normal)");
     QVERIFY(window->status()->text().contains("star-normal-again.txt: 24 lines"));
     QVERIFY(window->save_button()->isEnabled());
     QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
@@ -204,7 +208,7 @@ class SkyTrackWindowTest : public QObject {
       std::feclearexcept(FE_ALL_EXCEPT);
       window->ChooseSaveFile();
       QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     QCOMPARE(QImage(png).size(), plot::kDefaultChartSize);
     // A name without an ending takes the chosen filter's.
@@ -212,7 +216,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer answer(testing::Reply::Path(bare));
       QTest::mouseClick(window->save_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(answer), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Save Picture"));
     }
     QVERIFY(QFile::exists(bare + ".png"));
     QVERIFY(window->SavePicture(bare + ".svg"));
@@ -225,13 +229,74 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       window->ChooseSaveFile();
-      QCOMPARE(AnsweredTitle(cancel), QString("Save Picture"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Save Picture"));
     }
     QCOMPARE(int(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size()),
              files);
   }
 
-  // With no run yet the menu asks for a file; the user then picks the option.
+  // Save onto a name that is no regular file: through the real dialog (its
+  // "replace?" question answered Yes) onto a FIFO, which is refused in the
+  // status line and left a FIFO, without a wait for a reader; and directly
+  // onto a device made with mknod, a folder and a link out of the folder.
+  void saveNeverWritesIntoWhatIsNoFile() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    const std::string fifo = (dir_.path() / "fifo.png").string();
+    QVERIFY(::mkfifo(fifo.c_str(), 0644) == 0);
+    {
+      testing::DialogAnswer answer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+          return testing::Reply::Act([box](QWidget*) { box->button(QMessageBox::Yes)->click(); });
+        return testing::Reply::Path(QString::fromStdString(fifo));
+      });
+      window->ChooseSaveFile();
+      QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
+    }
+    QVERIFY2(
+        window->status()->text().endsWith("fifo.png: is a FIFO, not a regular file; it is left alone"),
+        qPrintable(window->status()->text()));
+    struct stat status {};
+    QVERIFY(::lstat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+
+    testing::TempDir outside{"quorvel-ui-outside"};
+    const std::string theirs = outside.Write("theirs.csv", "old\n");
+    const std::string link = (dir_.path() / "link-out.csv").string();
+    std::filesystem::create_symlink(theirs, link);
+    const std::string device = (dir_.path() / "device.pdf").string();
+    const bool devices = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::create_directory(dir_.path() / "folder.svg");
+    struct Case {
+      std::string name;
+      bool saved;
+      const char* status;  // the end of the status line
+    };
+    const Case cases[] = {
+        {device, false, "device.pdf: is a device, not a regular file; it is left alone"},
+        {(dir_.path() / "folder.svg").string(), false,
+         "folder.svg: is a folder, not a regular file; it is left alone"},
+        {link, true, ""},
+    };
+    for (const Case& c : cases) {
+      if (!devices && c.name == device) continue;
+      QCOMPARE(window->SavePicture(QString::fromStdString(c.name)), c.saved);
+      if (!c.saved)
+        QVERIFY2(window->status()->text().endsWith(c.status), qPrintable(window->status()->text()));
+    }
+    QVERIFY(std::filesystem::is_symlink(link));
+    QVERIFY(testing::ReadFile(theirs).rfind("local,utc,", 0) == 0);  // the target replaced
+    if (devices) {
+      QVERIFY(::lstat(device.c_str(), &status) == 0 && S_ISCHR(status.st_mode));
+      QCOMPARE(status.st_rdev, makedev(1, 3));
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(device);
+    std::filesystem::remove(link);
+    std::filesystem::remove(dir_.path() / "folder.svg");
+  }
+
+  // With no run yet the menu asks for a file, which says what it is: only
+  // the option it can be of is offered, the others say why not.
   void withoutARunTheMenuAsksForAFile() {
     LastOutputRun().reset();
     QWidget owner;
@@ -241,27 +306,35 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer answer(testing::Reply::Path(sun));
       action->trigger();
-      QCOMPARE(AnsweredTitle(answer), QString("Open Output File"));
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Open Output File"));
     }
     QtSkyTrackWindow* window = SkyTrackWindowOf(&owner);
     QVERIFY(window);
     QVERIFY(window->has_picture());
-    QVERIFY(window->frame() == CoordinateOption::kZenithSouth);
+    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);  // examples/sun.txt's option
+    QVERIFY(window->status()->text().contains("Zenithal(Normal) as the file shows it"));
     window->resize(900, 500);
-    const QImage south = window->chart()->grab().toImage();
-    QComboBox* list = window->frame_list();
-    list->setCurrentIndex(list->findText("Zenithal(Normal)"));
-    emit list->activated(list->currentIndex());
-    QVERIFY(window->frame() == CoordinateOption::kZenithNormal);
-    const QImage normal = window->chart()->grab().toImage();
-    QVERIFY(normal != south);  // the track turned from north to south of the zenith
-    QVERIFY(HasColour(normal, plot::kTrackColour));
+    QVERIFY(HasColour(window->chart()->grab().toImage(), plot::kTrackColour));
+    const auto* items = qobject_cast<QStandardItemModel*>(window->frame_list()->model());
+    QVERIFY(items);
+    for (const char* other : {"Zenithal(South=0deg)", "Equatorial"}) {
+      const QStandardItem* item = items->item(window->frame_list()->findText(other));
+      QVERIFY2(!item->isEnabled(), other);
+      QVERIFY2(item->toolTip().contains("deg/h") || item->toolTip().contains("Refr"),
+               qPrintable(item->toolTip()));
+    }
+    QVERIFY(items->item(window->frame_list()->findText("Zenithal(Normal)"))->isEnabled());
+    // The events are a Sun's: its twilights are listed.
+    bool twilight = false;
+    for (int row = 0; row < window->events()->rowCount(); ++row)
+      twilight = twilight || window->events()->item(row, 2)->text().contains("twilight");
+    QVERIFY(twilight);
 
     // A file that cannot be read: its line and reason, no picture.
     const std::string bad = (dir_.path() / "bad.txt").string();
     std::ofstream(bad, std::ios::binary)
         << "#:Lati=+35deg 0.0',Long=+135deg 0.0'\r\n#\r\nDec/31\r\n\x1a";
-    QVERIFY(!window->ShowFile(QString::fromStdString(bad), CoordinateOption::kZenithSouth));
+    QVERIFY(!window->ShowFile(QString::fromStdString(bad)));
     QVERIFY(window->status()->text().startsWith(QString::fromStdString(bad) + ":3: "));
     QVERIFY(!window->has_picture());
     QVERIFY(!window->save_button()->isEnabled());
@@ -270,7 +343,7 @@ class SkyTrackWindowTest : public QObject {
     {
       testing::DialogAnswer cancel(testing::Reply::Cancel());
       QTest::mouseClick(window->open_button(), Qt::LeftButton);
-      QCOMPARE(AnsweredTitle(cancel), QString("Open Output File"));
+      QCOMPARE(testing::AnsweredTitle(cancel), QString("Open Output File"));
     }
     QVERIFY(!window->has_picture());
   }

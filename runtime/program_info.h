@@ -1,4 +1,6 @@
-// What quorvel's programs print for --version.
+// The release of quorvel, defined once (CMake's project version, handed to
+// this file by the build), and what its three programs print for --version;
+// the window's Help > About shows the same release.
 #pragma once
 
 #include <string>
@@ -6,7 +8,7 @@
 
 namespace qv {
 
-// The release, from the build (CMake's project version), e.g. "1.0.0".
+// The release, e.g. "1.0.0".
 std::string_view ProgramVersion();
 
 // The GNU-style --version text of `program` (its name, the package and the

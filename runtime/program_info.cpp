@@ -1,4 +1,4 @@
-#include "procedures/program_info.h"
+#include "runtime/program_info.h"
 
 #ifndef QUORVEL_VERSION
 #error "QUORVEL_VERSION must name the release (set by the build)"
