@@ -50,6 +50,34 @@ QMargins FrameMarginsOf(const QWidget* widget) {
   return window ? window->frameMargins() : QMargins();
 }
 
+// The window's status line: a long text (a deep path, the file rule's
+// reasons) never widens the window.  It asks for no width of its own; a text
+// wider than the line is drawn shortened in its middle, whole in the
+// tooltip (and in the accessible name, which is the label's text).
+class StatusLabel : public QLabel {
+ public:
+  explicit StatusLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+  QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString whole = text();
+    if (toolTip() != whole) setToolTip(whole);
+    const QRect room = contentsRect();
+    if (fontMetrics().horizontalAdvance(whole) <= room.width()) {
+      QLabel::paintEvent(event);  // whole, and selectable
+      return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(room, int(alignment()),
+                     fontMetrics().elidedText(whole, Qt::ElideMiddle, room.width()));
+  }
+};
+
 }  // namespace
 
 QString StampLabel(const track::Sample& s) { return QString::fromStdString(track::ShortStamp(s)); }
@@ -119,7 +147,7 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   print_ = new QPushButton("Print...", this);
   print_->setObjectName("PrintPicture");
   print_->setEnabled(false);
-  status_ = new QLabel(this);
+  status_ = new StatusLabel(this);
   status_->setObjectName("Status");
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   chart_ = new QtSkyTrackChart(this);

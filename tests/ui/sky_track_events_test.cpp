@@ -292,6 +292,29 @@ class SkyTrackEventsTest : public QObject {
     QCOMPARE(NameOf(window->events()), QString("Events of the file"));
   }
 
+  // A file deep in folders: the window's status line names its whole path
+  // (shortened on the screen, whole in the tooltip), and the window does
+  // not grow.
+  void aLongPathNeverWidensTheWindow() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    const QSize size = window->size();
+    std::filesystem::path deep = dir_.path();
+    for (char letter : {'a', 'b', 'c'}) deep /= std::string(200, letter);
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(dir_.path() / "sirius.txt", deep / "sirius.txt");
+    const QString path = QString::fromStdString((deep / "sirius.txt").string());
+    QVERIFY(window->ShowFile(path));
+    QVERIFY2(window->status()->text().startsWith(path + ": "), qPrintable(window->status()->text()));
+    QVERIFY(window->status()->fontMetrics().horizontalAdvance(window->status()->text()) >
+            2 * size.width());
+    QCoreApplication::processEvents();  // the layout's answer to the new text
+    QCOMPARE(window->size(), size);
+    QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    window->status()->repaint();
+    QCOMPARE(window->status()->toolTip(), window->status()->text());
+  }
+
   // Esc and Ctrl+W close the window; the status line's button opens it
   // again.
   void escapeAndControlWClose() {
