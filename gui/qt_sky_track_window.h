@@ -88,10 +88,6 @@ class QtSkyTrackWindow : public QWidget {
   // Prints the picture over the table of events on `printer`'s pages;
   // "Printed to PRINTER" (the printer's name, or the file printed to).
   bool PrintPicture(QPrinter& printer);
-  // The printer the print dialog starts with: the paper of the locale
-  // (plot::PaperOf), landscape, and as the file to print to the shown
-  // file's folder and name with ".pdf".
-  void SetUpPrinter(QPrinter& printer) const;
   // "Open File...", "Save..." and "Print...": the dialogs, then the above.
   void ChooseFile();
   void ChooseSaveFile();
@@ -129,6 +125,10 @@ class QtSkyTrackWindow : public QWidget {
   void FitToScreen();
   // The chart's accessible description: what it draws, of which file.
   void DescribeChart();
+  // The printer the print dialog starts with: the locale's paper, landscape
+  // (plot::PaperPageLayout), and as the file to print to the shown file's
+  // folder and name with ".pdf".
+  void SetUpPrinter(QPrinter& printer) const;
 
   QComboBox* frame_list_;
   QPushButton* open_;
