@@ -216,6 +216,35 @@ PlaceResult CatalogueStarPlace(const CatalogueStar& star, double jd_tt) {
   return result;
 }
 
+PhenomenaResult BodyPhenomena(Body body, double jd_ut) {
+  std::lock_guard<std::mutex> hold(LibraryLock());
+  EnsureDataPath();
+  PhenomenaResult result;
+  double attr[20] = {0};
+  char serr[AS_MAXCH] = "";
+  const int32 flags = swe_pheno_ut(jd_ut, DataOf(body).swe_number, SEFLG_SWIEPH, attr, serr);
+  if (flags < 0) {
+    result.error = OutsideEphemeris(serr);
+    return result;
+  }
+  Phenomena p;
+  p.phase_angle_degrees = attr[0];
+  p.illuminated_fraction = attr[1];
+  p.elongation_degrees = attr[2];
+  p.diameter_degrees = attr[3];
+  p.magnitude = attr[4];
+  p.analytic = AnalyticServed(flags, serr);
+  result.phenomena = p;
+  return result;
+}
+
+void ReopenEphemerisFiles() {
+  std::lock_guard<std::mutex> hold(LibraryLock());
+  EnsureDataPath();
+  swe_close();  // also forgets the data path
+  swe_set_ephe_path(QUORVEL_SWE_EPHE_DIR);
+}
+
 std::string SwissEphemerisVersion() {
   char version[AS_MAXCH] = "";
   {

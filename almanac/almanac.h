@@ -88,6 +88,31 @@ struct CatalogueStar {
 // the CIRS one minus the equation of the origins.
 PlaceResult CatalogueStarPlace(const CatalogueStar& star, double jd_tt);
 
+// The phenomena of a body at an instant of Universal Time, geocentric, from
+// the Swiss Ephemeris (swe_pheno_ut): what its light looks like rather than
+// where it is.
+struct Phenomena {
+  double phase_angle_degrees = 0;   // Sun - body - Earth
+  double illuminated_fraction = 0;  // of the disc, 0 .. 1
+  double elongation_degrees = 0;    // from the Sun, 0 .. 180
+  double diameter_degrees = 0;      // apparent
+  double magnitude = 0;             // apparent visual magnitude
+  bool analytic = false;            // as for Place
+};
+
+struct PhenomenaResult {
+  std::optional<Phenomena> phenomena;
+  std::string error;
+};
+
+// The phenomena of a body at `jd_ut` (Julian date, UT).
+PhenomenaResult BodyPhenomena(Body body, double jd_ut);
+
+// After fork(): the child's library opens its data files afresh (a file
+// opened before the fork shares its read offset with the parent and the
+// other children) and reads from the installed data folder again.
+void ReopenEphemerisFiles();
+
 // "Swiss Ephemeris 2.10.03", "ERFA 2.0.0".
 std::string SwissEphemerisVersion();
 std::string ErfaVersion();

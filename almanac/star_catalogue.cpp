@@ -21,7 +21,7 @@ double Number(std::string_view field) {
 
 // One record: name, designation, equinox, RA h, m, s, Dec d, m, s (the sign on
 // the degrees, also for "-00"), pm RA (mas/yr, times cos dec), pm Dec
-// (mas/yr), radial velocity (km/s), parallax (mas), magnitude, ...
+// (mas/yr), radial velocity (km/s), parallax (mas), V magnitude, ...
 std::optional<CatalogueEntry> ParseRecord(std::string_view line) {
   std::vector<std::string_view> fields;
   while (!line.empty()) {
@@ -45,6 +45,7 @@ std::optional<CatalogueEntry> ParseRecord(std::string_view line) {
   s.pm_dec_mas_per_year = Number(fields[10]);
   s.radial_velocity_km_s = Number(fields[11]);
   s.parallax_mas = Number(fields[12]);
+  entry.magnitude = Number(fields[13]);
   return entry;
 }
 

@@ -15,6 +15,7 @@ struct CatalogueEntry {
   std::string name;          // traditional name: "Sirius"
   std::string nomenclature;  // Bayer or other designation: "alCMa"
   CatalogueStar star;        // its ICRS/J2000 data (1950 entries: as written)
+  double magnitude = 0;      // the catalogue's visual (V) magnitude
 };
 
 // Every entry of the catalogue once, by traditional name, in the file's

@@ -26,7 +26,8 @@ endif()
 # window, the Qt libraries the programs link.
 set(needed libc6 libstdc\\+\\+6 libswe2.0 liberfa1 swe-basic-data libgeonames0 libdate-tz3 tzdata)
 if(CPACK_QUORVEL_GUI)
-  list(APPEND needed libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-liberation
+  # quorvel-plan (built with the window) writes its calendars with libical.
+  list(APPEND needed libical3 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-liberation
        fonts-ipafont-gothic)
 endif()
 foreach(package_file ${CPACK_PACKAGE_FILES})

@@ -1,12 +1,12 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB in the
-# build folder): the three programs with their manual pages, the desktop entry, the
+# build folder): the four programs with their manual pages, the desktop entry, the
 # AppStream metainfo, the icons, the examples, the copyright and the changelog.
 include(GNUInstallDirs)
 set(QUORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS quorvel-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(QUORVEL_GUI)
-  install(TARGETS quorvel quorvel-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS quorvel quorvel-plot quorvel-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${QUORVEL_PACKAGING}/org.quorvel.quorvel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -73,7 +73,9 @@ cubic and writes a text table of direction, elevation, cotangent of the
 elevation, apparent diameter and refraction or distance; it can fill the
 positions itself from Swiss Ephemeris. quorvel-batch plays the same inputs
 from an action file, without a window; quorvel-plot draws an output file as a
-sky chart and an elevation chart (PNG or SVG).")
+sky chart and an elevation chart (PNG or SVG); quorvel-plan plans a night for
+many bodies: their rise, transit and set and the windows in which they stand
+high enough in a dark sky, as a table, CSV, iCalendar, a chart and a page.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")

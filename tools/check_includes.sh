@@ -19,8 +19,9 @@ declare -A may_include=(
   [procedures]="form astro almanac places runtime"
   [batch]="procedures form almanac places runtime"
   [track]="runtime"
-  [plot]="track runtime"
-  [gui]="batch plot track procedures form astro almanac places runtime"
+  [plan]="procedures form track almanac places astro runtime"
+  [plot]="plan track places runtime"
+  [gui]="batch plot plan track procedures form astro almanac places runtime"
 )
 # Single headers a layer may include from a folder it may not include otherwise: the
 # two pure vocabulary headers of astro/ (no routine, no state) that the file reader

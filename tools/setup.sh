@@ -26,7 +26,8 @@ jobs=$(nproc)
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           clang-format git fonts-liberation fonts-ipafont-gothic python3
           dpkg-dev file lintian appstream desktop-file-utils man-db librsvg2-bin
-          libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata)
+          libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata
+          libical-dev)
 # Only for the pictures of the real window (tools/screenshots.sh), not for the tests.
 screenshot_packages=(xvfb xauth openbox xdotool imagemagick x11-utils)
 [[ "$mode" == screenshots ]] && packages+=("${screenshot_packages[@]}")

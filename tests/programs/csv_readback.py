@@ -5,10 +5,61 @@ the output file gave one row of the same numbers, one column per field.
 
     csv_readback.py OUTPUT-FILE CSV-FILE
 
+Or the CSV of quorvel-plan: its header, one row of 17 cells a window in time
+order of the begin (then the bodies without a window, their window cells
+empty), times as local ISO 8601 with their offset, numbers where numbers go;
+the bodies, in the order given after the file, each in at least one row.
+
+    csv_readback.py --plan CSV-FILE BODY...
+
 Exits 0 when they agree, 1 with the first difference on standard error."""
 import csv
+import datetime
 import re
 import sys
+
+PLAN_HEADER = ("body,rise,rise_azimuth_deg,transit,transit_altitude_deg,set,set_azimuth_deg,window_begin,"
+               "window_end,window_hours,best,best_altitude_deg,best_airmass,magnitude,illuminated_percent,"
+               "elongation_deg,moon_distance_deg").split(",")
+PLAN_TIMES = (1, 3, 5, 7, 8, 10)
+ISO = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
+
+
+def plan_main(csv_name, bodies):
+    with open(csv_name, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    if not rows or rows[0] != PLAN_HEADER:
+        sys.exit("header %r" % (rows[0] if rows else None))
+    begins, seen, without = [], [], False
+    for row in rows[1:]:
+        if len(row) != len(PLAN_HEADER):
+            sys.exit("row of %d cells: %r" % (len(row), row))
+        for i in PLAN_TIMES:
+            if row[i] and not ISO.match(row[i]):
+                sys.exit("not a local ISO 8601 time with its offset: %r" % row[i])
+        for i in range(len(row)):
+            if i not in PLAN_TIMES and i > 0 and row[i]:
+                float(row[i])
+        if row[7]:
+            if without:
+                sys.exit("a window after a body without one: %r" % row)
+            begin, end = (datetime.datetime.fromisoformat(row[k]) for k in (7, 8))
+            best = datetime.datetime.fromisoformat(row[10])
+            if not begin <= best <= end:
+                sys.exit("best outside its window: %r" % row)
+            if abs((end - begin).total_seconds() / 3600 - float(row[9])) > 0.006:
+                sys.exit("hours %r for %s to %s" % (row[9], row[7], row[8]))
+            begins.append(begin)
+        else:
+            without = True
+            if any(row[7:]):
+                sys.exit("a row without a window has window cells: %r" % row)
+        seen.append(row[0])
+    if begins != sorted(begins):
+        sys.exit("the windows are not in time order of their begin")
+    if sorted(set(seen)) != sorted(set(bodies)):
+        sys.exit("bodies %r, expected %r" % (sorted(set(seen)), sorted(set(bodies))))
+    print("%d rows agree" % (len(rows) - 1))
 
 LINE = re.compile(
     r"^(?P<mon>[A-Z][a-z]{2})/(?P<day>[ \d]\d),(?P<hour>[ \d]\d)h(?P<min>[ \d]\d)m:"
@@ -65,4 +116,7 @@ def main(output_name, csv_name):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    if sys.argv[1] == "--plan":
+        plan_main(sys.argv[2], sys.argv[3:])
+    else:
+        main(sys.argv[1], sys.argv[2])
