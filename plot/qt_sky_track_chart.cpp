@@ -598,10 +598,19 @@ void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool f
   painter.drawPolygon(triangle, 3);
 }
 
+// An event's time in its colour, where it meets no label drawn before.
+void DrawLabel(QPainter& painter, LabelSpace& labels, QPointF anchor, const QString& text,
+               Qt::Alignment align, const QColor& colour, double base) {
+  if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
+    return;
+  painter.setPen(colour.darker(120));
+  DrawText(painter, anchor, text, align);
+}
+
 // Every event of the file marked, whether or not its label finds room: rise
 // and set of the centre (a triangle on the horizon and the time) and of the
-// upper limb (an outline), each upper transit (a diamond on the curve), each
-// twilight (a tick at its depth).
+// upper limb (an outline), each upper transit (a diamond on the curve and
+// the time), each twilight (a tick at its depth).
 void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
   const QRectF plot = layout.time_plot;
   const double base = BaseSize(layout.size);
@@ -626,6 +635,20 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
         painter.setPen(Qt::NoPen);
         painter.setBrush(kTransitColour);
         painter.drawPolygon(diamond, 4);
+        // The time above the mark, or below it where the plot's top is too
+        // near.
+        const QString text = QString("transit %1").arg(Clock(event.minutes));
+        const double gap = d + base * 0.2;
+        const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
+        const double x =
+            std::clamp(at.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half));
+        QPointF anchor(x, at.y() - gap);
+        Qt::Alignment align = Qt::AlignHCenter | Qt::AlignBottom;
+        if (TextBox(painter, anchor, text, align).top() < plot.top()) {
+          anchor.setY(at.y() + gap);
+          align = Qt::AlignHCenter | Qt::AlignTop;
+        }
+        DrawLabel(painter, labels, anchor, text, align, kTransitColour, base);
         continue;
       }
       case EventKind::kTwilightBegins:
@@ -651,10 +674,7 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
     anchor.setX(
         std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
-    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
-      continue;
-    painter.setPen(colour.darker(120));
-    DrawText(painter, anchor, text, align);
+    DrawLabel(painter, labels, anchor, text, align, colour, base);
   }
 }
 
@@ -758,8 +778,10 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
 }
 
 QImage RenderChart(const OutputFile& file, CoordinateOption frame, QSize size,
-                   std::optional<TargetKind> body) {
-  QImage image(size, QImage::Format_RGB32);
+                   std::optional<TargetKind> body, qreal device_pixel_ratio) {
+  const qreal ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1;
+  QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter painter(&image);
   DrawChart(painter, file, LayoutChart(file, frame, size, body));
