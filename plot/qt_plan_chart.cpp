@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "plot/qt_sky_track_page.h"
 #include "places/time_zone.h"
 #include "runtime/user_file_write.h"
 
@@ -266,10 +267,7 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
   return false;
 }
 
-QPageSize::PageSizeId LocalePaper() {
-  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                            : QPageSize::A4;
-}
+QPageSize::PageSizeId LocalePaper() { return PaperOf(QLocale::system()).id(); }
 
 bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
