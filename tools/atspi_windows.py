@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""What a screen reader finds in quorvel's Sky Track window and Fill the Rows
-dialog, read through AT-SPI.
+"""What a screen reader finds in quorvel's Sky Track window, its Choose a
+Place and Fill the Rows dialogs, read through AT-SPI.
 
 A manual check, run by tools/atspi_check.sh in place of its own script:
     QUORVEL_ATSPI_SCRIPT=tools/atspi_windows.py bash tools/atspi_check.sh
-It opens Almanac > Fill the Rows... through the accessibility bus, prints the
-dialog's tree and checks that its preview table has a name, and cancels it;
+It opens Place > Choose a Place... through the accessibility bus, types a
+name, prints the dialog's tree and checks that nothing in it is a "filler"
+and that every input, button, list and table has a name, and cancels it;
+it opens Almanac > Fill the Rows..., prints the dialog's tree and checks that
+its preview table has a name, and cancels it;
 then it opens View > Sky Track..., answers the file dialog with
 examples/night.txt, prints the Sky Track window's tree (role, name, value,
 description) and checks that the window is a frame, that nothing in it is a
@@ -22,6 +25,7 @@ import pyatspi
 
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "night.txt")
 NAMED_ROLES = ("push button", "combo box", "table", "image", "split pane")
+INPUT_ROLES = ("text", "check box", "radio button", "list", "tree table", "spin button")
 
 failures = []
 
@@ -132,11 +136,48 @@ def check_fill_dialog(app):
         time.sleep(0.2)
 
 
+def check_place_dialog(app):
+    item = find(app.getChildAtIndex(0), "menu item", "Choose a Place...")
+    if item is None or not press(item):
+        fail("no menu item Choose a Place...")
+        return
+    dialog = top_level(app, "Choose a Place")
+    if dialog is None:
+        fail("no Choose a Place dialog")
+        return
+    time.sleep(1)
+    box = next((n for n, _ in walk(dialog) if n.getRoleName() == "text"
+                and "EditableText" in pyatspi.listInterfaces(n)), None)
+    if box is None:
+        fail("the Choose a Place dialog has no text box")
+    else:
+        box.queryEditableText().setTextContents("Munich")
+        time.sleep(1)  # the list follows the typing
+    print("The Choose a Place dialog (table cells left out):")
+    print_tree(dialog)
+    if dialog.getRoleName() != "dialog":
+        fail("the Choose a Place dialog is a %s" % dialog.getRoleName())
+    for node, _ in walk(dialog):
+        role = node.getRoleName()
+        if role == "filler":
+            fail("a filler %r in the Choose a Place dialog" % node.name)
+        if (role in NAMED_ROLES or role in INPUT_ROLES) and not node.name:
+            fail("a %s of the Choose a Place dialog has no name" % role)
+    cancel = find(dialog, "push button", "Cancel")
+    if cancel is None or not press(cancel):
+        fail("the Choose a Place dialog has no Cancel button")
+        return
+    end = time.time() + 10
+    while time.time() < end and top_level(app, "Choose a Place", seconds=0) is not None:
+        time.sleep(0.2)
+
+
 def main():
     app = find_application(sys.argv[1] if len(sys.argv) > 1 else "quorvel")
     if app is None:
         print("FAIL: the window did not appear on the accessibility bus")
         return 1
+    check_place_dialog(app)
     check_fill_dialog(app)
     item = find(app.getChildAtIndex(0), "menu item", "Sky Track...")
     if item is None or not press(item):
@@ -182,7 +223,8 @@ def main():
     if failures:
         print("%d checks failed" % len(failures))
         return 1
-    print("the fill dialog's table has a name; the Sky Track window is a frame, every button, list, "
+    print("the place dialog has no filler and names every control; the fill dialog's table has a "
+          "name; the Sky Track window is a frame, every button, list, "
           "table and picture in it has a name, the list is named by its caption, the picture says "
           "what it draws")
     return 0
