@@ -41,7 +41,7 @@ using namespace qv;
 
 namespace {
 
-QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+using testing::MenuAction;
 
 // The change events the row boxes and EDIT34 raise, in the order they ran
 // (these boxes have no procedure of the program's own).
