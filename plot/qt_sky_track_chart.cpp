@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/qt_drawing_file.h"
 #include "astro/target_kind.h"
-#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 
@@ -796,24 +796,6 @@ bool IsChartFileName(const QString& path) {
 
 namespace {
 
-// Draws into memory with `draw` (which says what failed), then writes the
-// bytes as the file `path` through the one writer of the user's files: the
-// file replaces any old one only once all of it is written, and a name that
-// is no regular file is left alone.
-bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QBuffer&, std::string&)>& draw) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!draw(buffer, reason)) return false;
-  buffer.close();
-  const UserFileWritten written =
-      WriteUserFile(QFile::encodeName(path).toStdString(),
-                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  if (!written) reason = written.reason;
-  return written.ok;
-}
-
 // Draws the chart on a vector device (SVG or PDF) that writes to the buffer.
 bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, CoordinateOption frame,
             QSize size, std::optional<TargetKind> body, std::string& reason) {
@@ -833,7 +815,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
                std::string& reason, std::optional<TargetKind> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // A light compression: the picture is mostly flat colour, and the
       // highest level takes longer than reading and drawing together.
       if (RenderChart(file, frame, size, body).save(&out, "PNG", 80)) return true;
@@ -842,7 +824,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "svg") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // The generator writes the end of the document when it goes.
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
@@ -854,7 +836,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "pdf") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // One page of the picture's size, a pixel to a point, no margins: the
       // painter draws the same layout as on screen, as vectors.
       QPdfWriter pdf(&out);
