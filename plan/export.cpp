@@ -16,16 +16,6 @@ std::string FixedText(double value, int decimals) {
   return text;
 }
 
-std::string CsvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 namespace {
 
 std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
@@ -141,7 +131,7 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
   for (const PlanRow& row : Rows(plan, SortBy::kBegin)) {
     const BodyPlan& b = *row.body;
     std::vector<std::string> cells = {
-        CsvCell(b.track->spec.name),
+        track::CsvCell(b.track->spec.name),
         Iso(b.rise, zone),
         b.rise ? Fixed(b.rise->azimuth, 1) : "",
         Iso(b.transit, zone),

@@ -6,6 +6,7 @@
 #include "places/time_zone.h"
 #include "plan/night_parts.h"
 #include "plan/season.h"
+#include "track/events.h"
 
 namespace qv::plan {
 namespace {
@@ -70,7 +71,7 @@ std::string SeasonCsv(const Season& season, const SeasonPlan& plan) {
                                                   Iso(h.moonset, zone),
                                                   FixedText(h.moon_illuminated_percent, 1)};
     for (const SeasonBody& row : n.rows) {
-      std::vector<std::string> cells = {NightDate(season.nights[i]), CsvCell(row.name)};
+      std::vector<std::string> cells = {NightDate(season.nights[i]), track::CsvCell(row.name)};
       cells.insert(cells.end(), night_cells.begin(), night_cells.end());
       const BodyPlan& b = row.plan;
       cells.insert(cells.end(), {Iso(b.rise, zone), Iso(b.transit, zone),
@@ -91,7 +92,7 @@ std::string BestNightsCsv(const Season& season, const SeasonPlan& plan, std::siz
     for (const BestNight& best : BestNights(plan, row, count)) {
       const SeasonNight& n = plan.nights[best.night];
       const SeasonBody& b = n.rows[row];
-      text += Line({CsvCell(b.name), std::to_string(++rank), NightDate(season.nights[best.night]),
+      text += Line({track::CsvCell(b.name), std::to_string(++rank), NightDate(season.nights[best.night]),
                     FixedText(b.moonless_hours, 2), FixedText(b.observable_hours, 2),
                     FixedText(n.dark_moonless_hours, 2), FixedText(n.dark_hours, 2),
                     FixedText(n.plan.head.moon_illuminated_percent, 1),

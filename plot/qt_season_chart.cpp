@@ -1,8 +1,6 @@
 #include "plot/qt_season_chart.h"
 
 #include <QBuffer>
-#include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -15,8 +13,8 @@
 #include <functional>
 
 #include "places/time_zone.h"
+#include "plot/qt_drawing_file.h"
 #include "plot/qt_plan_chart.h"
-#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 namespace {
@@ -443,22 +441,6 @@ QImage RenderSeasonChart(const Season& season, const SeasonPlan& plan, QSize siz
 
 namespace {
 
-// Draws into memory with `draw`, then writes the bytes as the file `path`
-// through the one writer of the user's files (runtime/user_file_write.h).
-bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QBuffer&, std::string&)>& draw) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!draw(buffer, reason)) return false;
-  buffer.close();
-  const UserFileWritten written =
-      WriteUserFile(QFile::encodeName(path).toStdString(),
-                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  if (!written) reason = written.reason;
-  return written.ok;
-}
-
 bool Paint(QPaintDevice& device, std::string& reason, const std::function<void(QPainter&)>& draw) {
   QPainter painter;
   if (!painter.begin(&device)) {
@@ -478,13 +460,13 @@ bool SaveSeasonChart(const Season& season, const SeasonPlan& plan, QSize size, c
   const QRectF area(QPointF(0, 0), QSizeF(size));
   auto draw = [&](QPainter& painter) { DrawSeasonChart(painter, season, plan, area); };
   if (suffix == "png")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       if (RenderSeasonChart(season, plan, size).save(&out, "PNG", 80)) return true;
       why = "cannot write: " + out.errorString().toStdString();
       return false;
     });
   if (suffix == "svg")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
       svg.setSize(size);
@@ -493,7 +475,7 @@ bool SaveSeasonChart(const Season& season, const SeasonPlan& plan, QSize size, c
       return Paint(svg, why, draw);
     });
   if (suffix == "pdf")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       QPdfWriter pdf(&out);
       pdf.setResolution(72);
       pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -508,7 +490,7 @@ bool SaveSeasonChart(const Season& season, const SeasonPlan& plan, QSize size, c
 
 bool SaveSeasonPage(const Season& season, const SeasonPlan& plan, std::size_t best,
                     QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
-  return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+  return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
     QPdfWriter pdf(&out);
     pdf.setResolution(72);  // a point a unit
     pdf.setPageSize(QPageSize(paper));
