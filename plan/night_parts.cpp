@@ -353,7 +353,8 @@ template <typename T>
 void PutVector(std::string& out, const std::vector<T>& values) {
   static_assert(std::is_trivially_copyable_v<T>);
   Put(out, static_cast<std::uint64_t>(values.size()));
-  out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+  if (!values.empty())
+    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
 }
 
 class Reader {
@@ -379,7 +380,7 @@ class Reader {
       return {};
     }
     std::vector<T> values(static_cast<std::size_t>(size));
-    std::memcpy(values.data(), bytes_.data() + at_, values.size() * sizeof(T));
+    if (!values.empty()) std::memcpy(values.data(), bytes_.data() + at_, values.size() * sizeof(T));
     at_ += values.size() * sizeof(T);
     return values;
   }
