@@ -124,7 +124,9 @@ QColor ColourOf(const plan::BodyPlan& body, std::size_t index) {
   return body.track->spec.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(index);
 }
 
-void PhaseMark(QPainter& painter, QPointF centre, double radius, plan::MoonPhase phase) {
+// The Moon at a phase as the sky shows it: at the first quarter the lit half
+// is the right one seen from the north, the left one from the south.
+void PhaseMark(QPainter& painter, QPointF centre, double radius, plan::MoonPhase phase, bool south) {
   const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
   const QColor lit(0xff, 0xf1, 0xb8), dark(0x30, 0x30, 0x38);
   painter.save();
@@ -132,10 +134,10 @@ void PhaseMark(QPainter& painter, QPointF centre, double radius, plan::MoonPhase
   painter.setBrush(phase == plan::MoonPhase::kFull ? lit : dark);
   painter.drawEllipse(disc);
   if (phase == plan::MoonPhase::kFirstQuarter || phase == plan::MoonPhase::kLastQuarter) {
-    // The lit half as seen from the north: the right one waxing.
+    const bool right = (phase == plan::MoonPhase::kFirstQuarter) != south;
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit);
-    painter.drawPie(disc, phase == plan::MoonPhase::kFirstQuarter ? -90 * 16 : 90 * 16, 180 * 16);
+    painter.drawPie(disc, right ? -90 * 16 : 90 * 16, 180 * 16);
   }
   painter.restore();
 }
@@ -317,11 +319,12 @@ void DrawSeasonChart(QPainter& painter, const Season& season, const SeasonPlan& 
   painter.restore();
 
   // The Moon's phases beside their nights.
+  const bool south = season.request.place.latitude < 0;
   for (const plan::MoonPhaseAt& phase : plan::MoonPhases(season)) {
     if (phase.night >= nights) continue;
     const double radius = std::min(m.phase * 0.32, std::max(row * 0.5, m.type * 0.3));
     PhaseMark(painter, QPointF(p.left() - m.phase / 2, layout.RowTop(phase.night) + row / 2), radius,
-              phase.phase);
+              phase.phase, south);
   }
 
   // The clock's changes: the step in the curves, written beside it; the
@@ -382,7 +385,7 @@ void DrawSeasonChart(QPainter& painter, const Season& season, const SeasonPlan& 
       {plan::MoonPhase::kFull, "full"},
       {plan::MoonPhase::kLastQuarter, "last quarter"}};
   for (const auto& [phase, label] : phases) {
-    PhaseMark(painter, QPointF(x + box / 2, y + m.type * 0.7), box / 2, phase);
+    PhaseMark(painter, QPointF(x + box / 2, y + m.type * 0.7), box / 2, phase, south);
     painter.setPen(Qt::black);
     const double w = metrics.horizontalAdvance(label);
     painter.drawText(QRectF(x + box * 1.3, y, w + 2, m.type * 1.4), Qt::AlignLeft | Qt::AlignVCenter,

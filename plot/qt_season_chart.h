@@ -5,7 +5,8 @@
 // written beside it).  Each row is shaded by the Sun's depth (day, civil,
 // nautical and astronomical twilight, night) with a light veil where the
 // Moon is above the horizon; the Moon's new, first quarter, full and last
-// quarter are marked beside their nights; each body's rise, transit and set
+// quarter are marked beside their nights (the quarters lit on the side the
+// place's hemisphere sees); each body's rise, transit and set
 // run down the nights as curves (solid, dotted, dashed) and its observable
 // hours lie over them as bars.  And the page: the head lines, the chart and
 // the best nights on one paper page.
