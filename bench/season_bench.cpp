@@ -62,7 +62,7 @@ void BM_SeasonLimits(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SeasonOfAYearOnAllProcessors)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_SeasonOfAYearOnAllProcessors)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
 BENCHMARK(BM_SeasonLimits)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
