@@ -16,4 +16,14 @@ QPoint PlacedInside(const QRect& frame, const QRect& available) {
                 along(frame.top(), frame.height(), available.top(), available.height()));
 }
 
+QRect FittedInside(const QRect& client, const QMargins& margins, const QSize& minimum,
+                   const QRect& available) {
+  if (available.isEmpty()) return client;
+  const QSize frame_extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const QSize room = (available.size() - frame_extra).expandedTo(QSize(1, 1));
+  const QSize size = client.size().boundedTo(room).expandedTo(minimum.boundedTo(room));
+  const QRect frame(client.topLeft() - QPoint(margins.left(), margins.top()), size + frame_extra);
+  return QRect(PlacedInside(frame, available) + QPoint(margins.left(), margins.top()), size);
+}
+
 }  // namespace qv

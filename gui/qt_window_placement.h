@@ -1,9 +1,12 @@
-// Where the window opens: at the position of the form's table, unless that
-// would put a part of it off the screen's available area.
+// Where a window opens: at the position of the form's table, unless that
+// would put a part of it off the screen's available area; and how large a
+// window may be whose frame the window manager adds around it.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace qv {
 
@@ -14,5 +17,13 @@ namespace qv {
 // brings it inside, and a frame larger than the area keeps its top-left corner
 // on the area's top-left corner, so the title bar stays reachable.
 QPoint PlacedInside(const QRect& frame, const QRect& available);
+
+// The geometry, without its frame, of a window now at `client` whose frame
+// adds `margins` (title bar and borders) around it: no larger than leaves
+// the whole frame room in `available`, no smaller than `minimum` where there
+// is room for that, and moved as PlacedInside moves its frame.  A window
+// whose frame fits is returned as it is.
+QRect FittedInside(const QRect& client, const QMargins& margins, const QSize& minimum,
+                   const QRect& available);
 
 }  // namespace qv

@@ -271,6 +271,59 @@ QPageSize::PageSizeId LocalePaper() {
                                                                             : QPageSize::A4;
 }
 
+void DrawNightPage(QPainter& painter, const Night& night, const NightPlan& plan, plan::SortBy sort,
+                   QRectF page) {
+  painter.save();
+  QPaintDevice* device = painter.device();
+  QFont font("Liberation Sans");
+  font.setPixelSize(9);
+  painter.setFont(font);
+  double y = page.top();
+  for (const std::string& line : plan::HeadLines(night, plan)) {
+    const QRectF box(page.left(), y, page.width(), 200);
+    const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
+    painter.drawText(box, Qt::TextWordWrap, Text(line));
+    y += used.height() + 1;
+  }
+  y += 4;
+  const double chart_height = std::min(page.height() * 0.42, page.width() * 0.6);
+  DrawNightChart(painter, night, plan, QRectF(page.left(), y, page.width(), chart_height));
+  y += chart_height + 8;
+  // The table in a fixed-width face, smaller when long or wide.
+  const std::string table = plan::PlanText(night, plan, sort);
+  std::vector<QString> lines;
+  bool head = true;
+  std::size_t start = 0;
+  while (start < table.size()) {
+    const std::size_t end = std::min(table.find('\n', start), table.size());
+    const std::string line = table.substr(start, end - start);
+    start = end + 1;
+    if (head) {  // the head lines are shown above already
+      if (line.empty()) head = false;
+      continue;
+    }
+    lines.push_back(Text(line));
+  }
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPixelSize(8);
+  std::size_t widest = 1;
+  for (const QString& line : lines)
+    widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
+  const double fit_width = page.width() / (0.6 * static_cast<double>(widest));
+  const double fit_height =
+      (page.bottom() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
+  mono.setPixelSize(std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
+  painter.setFont(mono);
+  const QFontMetricsF mono_metrics(mono, device);
+  const double step = mono_metrics.lineSpacing();
+  for (const QString& line : lines) {
+    if (y + step > page.bottom()) break;
+    painter.drawText(QPointF(page.left(), y + mono_metrics.ascent()), line);
+    y += step;
+  }
+  painter.restore();
+}
+
 bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
   return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
@@ -282,54 +335,8 @@ bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
     pdf.setTitle("Night plan");
     pdf.setCreator("quorvel-plan");
     return Paint(pdf, why, [&](QPainter& painter) {
-      const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
-      QFont font("Liberation Sans");
-      font.setPixelSize(9);
-      painter.setFont(font);
-      const QFontMetricsF text_metrics(font, &pdf);
-      double y = 0;
-      for (const std::string& line : plan::HeadLines(night, plan)) {
-        const QRectF box(0, y, page.width(), 200);
-        const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
-        painter.drawText(box, Qt::TextWordWrap, Text(line));
-        y += used.height() + 1;
-      }
-      y += 4;
-      const double chart_height = std::min(page.height() * 0.42, page.width() * 0.6);
-      DrawNightChart(painter, night, plan, QRectF(0, y, page.width(), chart_height));
-      y += chart_height + 8;
-      // The table in a fixed-width face, smaller when long or wide.
-      const std::string table = plan::PlanText(night, plan, sort);
-      std::vector<QString> lines;
-      bool head = true;
-      std::size_t start = 0;
-      while (start < table.size()) {
-        const std::size_t end = std::min(table.find('\n', start), table.size());
-        const std::string line = table.substr(start, end - start);
-        start = end + 1;
-        if (head) {  // the head lines are shown above already
-          if (line.empty()) head = false;
-          continue;
-        }
-        lines.push_back(Text(line));
-      }
-      QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-      mono.setPixelSize(8);
-      std::size_t widest = 1;
-      for (const QString& line : lines)
-        widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
-      const double fit_width = page.width() / (0.6 * static_cast<double>(widest));
-      const double fit_height =
-          (page.height() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
-      mono.setPixelSize(
-          std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
-      painter.setFont(mono);
-      const double step = QFontMetricsF(mono, &pdf).lineSpacing();
-      for (const QString& line : lines) {
-        if (y + step > page.height()) break;
-        painter.drawText(QPointF(0, y + QFontMetricsF(mono, &pdf).ascent()), line);
-        y += step;
-      }
+      DrawNightPage(painter, night, plan, sort,
+                    QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())));
     });
   });
 }

@@ -54,8 +54,13 @@ bool SaveNightChart(const plan::Night& night, const plan::NightPlan& plan, QSize
 // A4 elsewhere.
 QPageSize::PageSizeId LocalePaper();
 
-// One page of `paper`, portrait: the head lines, the chart, then the table
-// in `sort` order (in a smaller type when it is long).
+// The page's contents inside `page` (units of a point): the head lines, the
+// chart, then the table in `sort` order (in a smaller type when it is long),
+// what SaveNightPage writes and the window's Print prints.
+void DrawNightPage(QPainter& painter, const plan::Night& night, const plan::NightPlan& plan,
+                   plan::SortBy sort, QRectF page);
+
+// One page of `paper`, portrait, with DrawNightPage's contents.
 bool SaveNightPage(const plan::Night& night, const plan::NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason);
 
