@@ -39,8 +39,22 @@ int SkyClass(double sun) { return sun > -0.833 ? 0 : sun > -6 ? 1 : sun > -12 ? 
 
 void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night,
            const std::vector<float>& elevation, double from, double to, const QPen& pen) {
-  QPainterPath path;
-  bool drawing = false;
+  const QPolygonF points = NightCurve(layout, night, elevation, from, to);
+  if (points.size() < 2) return;
+  painter.save();
+  painter.setClipRect(layout.plot);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(points);
+  painter.restore();
+}
+
+}  // namespace
+
+QPolygonF NightCurve(const NightChartLayout& layout, const Night& night,
+                     const std::vector<float>& elevation, double from, double to, double tolerance) {
+  QPolygonF curve;
+  if (elevation.empty()) return curve;
   auto point = [&](double index) {
     const double i0 = std::floor(index);
     const std::size_t i = static_cast<std::size_t>(i0);
@@ -52,25 +66,47 @@ void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night
   const double last = static_cast<double>(elevation.size() - 1);
   from = std::clamp(from, 0.0, last);
   to = std::clamp(to, 0.0, last);
-  for (double index = from;; index = std::min(std::floor(index) + 1, to)) {
+  // The minutes' points, each dropped that a straight line from the last one
+  // kept to a later one passes within `tolerance` of: the "cone" test, one
+  // pass.  The directions from the point kept that pass within `tolerance`
+  // of every point since form an interval of angles; the next point's
+  // direction must lie inside it.  Time runs to the right, so the angles
+  // stay within -90 .. 90 degrees.
+  QPointF anchor = point(from);
+  curve << anchor;
+  QPointF pending = anchor;  // the last point passed over
+  bool any = false;          // a point passed over since the anchor
+  double low = 0, high = 0;  // the interval of directions, radians
+  for (double index = from;;) {
+    index = std::min(std::floor(index) + 1, to);
     const QPointF p = point(index);
-    if (!drawing) {
-      path.moveTo(p);
-      drawing = true;
+    const QPointF d = p - anchor;
+    const double distance = std::hypot(d.x(), d.y());
+    const double angle = std::atan2(d.y(), d.x());
+    const double spread = distance > tolerance ? std::asin(tolerance / distance) : M_PI / 2;
+    if (!any) {
+      low = angle - spread;
+      high = angle + spread;
+      any = true;
+    } else if (angle >= low && angle <= high) {
+      low = std::max(low, angle - spread);
+      high = std::min(high, angle + spread);
     } else {
-      path.lineTo(p);
+      curve << pending;
+      anchor = pending;
+      const QPointF e = p - anchor;
+      const double reach = std::hypot(e.x(), e.y());
+      const double turn = std::atan2(e.y(), e.x());
+      const double cone = reach > tolerance ? std::asin(tolerance / reach) : M_PI / 2;
+      low = turn - cone;
+      high = turn + cone;
     }
+    pending = p;
     if (index >= to) break;
   }
-  painter.save();
-  painter.setClipRect(layout.plot);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(path);
-  painter.restore();
+  if (curve.back() != pending) curve << pending;
+  return curve;
 }
-
-}  // namespace
 
 QPointF NightChartLayout::Point(double instant, double elevation) const {
   const double x = plot.left() + (instant - begins) / (ends - begins) * plot.width();

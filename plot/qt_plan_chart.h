@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "plan/plan.h"
 
@@ -36,6 +38,14 @@ struct NightChartLayout {
   QPointF Point(double instant, double elevation) const;
 };
 NightChartLayout LayoutNightChart(const plan::Night& night, QRectF area);
+
+// The points of a curve of elevation (degrees, one a minute from
+// night.first_sample) from sample `from` to sample `to` (fractions between
+// two minutes interpolated), as drawn on `layout`: those the polyline needs
+// to pass within `tolerance` (units of the layout) of every minute's point.
+QPolygonF NightCurve(const NightChartLayout& layout, const plan::Night& night,
+                     const std::vector<float>& elevation, double from, double to,
+                     double tolerance = 0.1);
 
 // The body's curve colour: the Moon grey, the others from one palette.
 QColor BodyColour(std::size_t index);

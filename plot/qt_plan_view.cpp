@@ -1,7 +1,6 @@
 #include "plot/qt_plan_view.h"
 
 #include <QFontMetricsF>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -18,28 +17,6 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), qs
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 QString Degrees(double value) { return Fixed(value, 1) + QChar(0x00B0); }
-
-// The curve of a body's elevation from sample `from` to sample `to`.
-QPainterPath CurvePath(const NightChartLayout& layout, const Night& night,
-                       const std::vector<float>& elevation, double from, double to) {
-  QPainterPath path;
-  if (elevation.empty()) return path;
-  const double last = static_cast<double>(elevation.size() - 1);
-  from = std::clamp(from, 0.0, last);
-  to = std::clamp(to, 0.0, last);
-  auto at = [&](double index) {
-    const double whole = std::floor(index);
-    const std::size_t i = static_cast<std::size_t>(whole);
-    const double f = index - whole;
-    const double e =
-        i + 1 < elevation.size() ? elevation[i] + f * (elevation[i + 1] - elevation[i]) : elevation[i];
-    return layout.Point(night.SampleTime(index), e);
-  };
-  path.moveTo(at(from));
-  for (double index = std::floor(from) + 1; index < to; index += 1) path.lineTo(at(index));
-  path.lineTo(at(to));
-  return path;
-}
 
 // The distance from `p` to the segment a-b, pixels.
 double SegmentDistance(QPointF p, QPointF a, QPointF b) {
@@ -166,21 +143,21 @@ void DrawSelectedBody(QPainter& painter, const NightChartLayout& layout, const N
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setClipRect(layout.plot);
   painter.setBrush(Qt::NoBrush);
-  const QPainterPath whole =
-      CurvePath(layout, night, track.elevation, 0, static_cast<double>(night.samples) - 1);
+  const QPolygonF whole =
+      NightCurve(layout, night, track.elevation, 0, static_cast<double>(night.samples) - 1);
   painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(whole);
+  painter.drawPolyline(whole);
   painter.setPen(QPen(colour, 2.5, track.spec.is_moon() ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
                       Qt::RoundJoin));
-  painter.drawPath(whole);
+  painter.drawPolyline(whole);
   for (const plan::Window& w : body.windows) {
-    const QPainterPath part =
-        CurvePath(layout, night, track.elevation, (w.begins - night.first_sample) / 60,
-                  (w.ends - night.first_sample) / 60);
+    const QPolygonF part =
+        NightCurve(layout, night, track.elevation, (w.begins - night.first_sample) / 60,
+                   (w.ends - night.first_sample) / 60);
     painter.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(part);
+    painter.drawPolyline(part);
     painter.setPen(QPen(colour, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(part);
+    painter.drawPolyline(part);
   }
   // The name at the highest point, in a white box.
   const auto top = std::max_element(track.elevation.begin(), track.elevation.end());

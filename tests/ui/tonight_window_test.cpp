@@ -389,6 +389,36 @@ class TonightWindowTest : public QObject {
     window->limits()->SetLimits(plan::Limits{});
   }
 
+  // The chart's polylines keep every minute's point within a tenth of a
+  // pixel, with far fewer points than minutes.
+  void curvesPassWithinATenthOfAPixelOfEveryMinute() {
+    QtTonightWindow* window = Window();
+    QVERIFY(window && window->night());
+    const plan::Night& night = *window->night();
+    const plot::NightChartLayout layout = plot::LayoutNightChart(night, QRectF(0, 0, 880, 400));
+    for (const plan::BodyPlan& body : window->night_plan().bodies) {
+      const std::vector<float>& elevation = body.track->elevation;
+      const QPolygonF curve = plot::NightCurve(layout, night, elevation, 0, double(night.samples - 1));
+      QVERIFY2(curve.size() * 3 < qsizetype(night.samples), qPrintable(QString::number(curve.size())));
+      QCOMPARE(curve.front(), layout.Point(night.SampleTime(0), elevation.front()));
+      QCOMPARE(curve.back(),
+               layout.Point(night.SampleTime(double(night.samples - 1)), elevation.back()));
+      double worst = 0;
+      qsizetype segment = 0;
+      for (std::size_t i = 0; i < night.samples; ++i) {
+        const QPointF p = layout.Point(night.SampleTime(double(i)), elevation[i]);
+        while (segment + 2 < curve.size() && curve[segment + 1].x() < p.x()) ++segment;
+        const QPointF a = curve[segment], b = curve[segment + 1];
+        const QPointF ab = b - a;
+        const double t =
+            std::clamp(QPointF::dotProduct(p - a, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+        worst = std::max(worst, QLineF(p, a + t * ab).length());
+      }
+      QVERIFY2(worst <= 0.1 + 1e-9,
+               qPrintable(QString("%1: %2 px").arg(body.track->spec.name.c_str()).arg(worst)));
+    }
+  }
+
   // Each export once through the real dialog, the path typed as a user types it.
   void exportsThroughTheFileDialog() {
     QtTonightWindow* window = Window();
