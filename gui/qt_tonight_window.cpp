@@ -299,7 +299,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setVisible(false);
   table_->setMinimumHeight(80);
-  table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows go from cell to cell
+  table_->setTabKeyNavigation(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);  // Tab leaves the table; the arrows go from cell to cell
   table_->setSortingEnabled(true);
   table_->sortByColumn(static_cast<int>(plot::PlanColumn::kBegins), Qt::AscendingOrder);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -562,11 +563,18 @@ void QtTonightWindow::ApplyLimitsNow() {
 void QtTonightWindow::ShowPlan() {
   plan_ = plan::ApplyLimits(*night_, limits_->limits());
   rows_ = plan::Rows(plan_, plan::SortBy::kBegin);
-  QStringList head;
-  for (const std::string& line : plan::HeadLines(*night_, plan_)) head << FromUtf8(line);
-  for (const std::string& note : night_->notes) head << "Note: " + FromUtf8(note);
-  head_->setText(head.join('\n'));
-  head_->setAccessibleName("The night: " + head.join("; "));
+  // The head lines above the chart, but the place (the window's title and
+  // its place line say it) and the limits (the controls show them); all of
+  // them in the tooltip.
+  QStringList head, shown;
+  for (const std::string& line : plan::HeadLines(*night_, plan_)) {
+    head << FromUtf8(line);
+    if (!head.back().startsWith("Night of ") && !head.back().startsWith("Limits: ")) shown << head.back();
+  }
+  for (const std::string& note : night_->notes) shown << "Note: " + FromUtf8(note);
+  head_->setText(shown.join('\n'));
+  head_->setToolTip(head.join('\n'));
+  head_->setAccessibleName("The night: " + shown.join("; "));
   chart_->SetPlan(night_.get(), &plan_);
   FillTable();
 }
