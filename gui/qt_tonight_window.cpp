@@ -299,8 +299,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setVisible(false);
   table_->setMinimumHeight(80);
-  table_->setTabKeyNavigation(false);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);  // Tab leaves the table; the arrows go from cell to cell
+  table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows go from cell to cell
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);  // one line a row
   table_->setSortingEnabled(true);
   table_->sortByColumn(static_cast<int>(plot::PlanColumn::kBegins), Qt::AscendingOrder);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -569,7 +569,8 @@ void QtTonightWindow::ShowPlan() {
   QStringList head, shown;
   for (const std::string& line : plan::HeadLines(*night_, plan_)) {
     head << FromUtf8(line);
-    if (!head.back().startsWith("Night of ") && !head.back().startsWith("Limits: ")) shown << head.back();
+    if (!head.back().startsWith("Night of ") && !head.back().startsWith("Limits: "))
+      shown << head.back();
   }
   for (const std::string& note : night_->notes) shown << "Note: " + FromUtf8(note);
   head_->setText(shown.join('\n'));

@@ -188,7 +188,8 @@ class TonightWindowTest : public QObject {
     QCOMPARE(window->date_edit()->date(), QDate(2027, 3, 14));
     QVERIFY(window->place_label()->toolTip().startsWith("Munich, Bavaria, Germany"));
     QVERIFY(window->head()->toolTip().startsWith("Night of 2027-03-14 at Munich, Bavaria, Germany"));
-    QVERIFY(window->head()->text().startsWith("From 2027-03-14T12:00:00+01:00 to 2027-03-15T12:00:00+01:00\nSun: sets "));
+    QVERIFY(window->head()->text().startsWith(
+        "From 2027-03-14T12:00:00+01:00 to 2027-03-15T12:00:00+01:00\nSun: sets "));
     QVERIFY(window->table()->rowCount() > 0);
 
     // The form now names the zone: no dialog, the form's new Date.
