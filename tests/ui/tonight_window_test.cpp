@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfenv>
@@ -277,6 +278,64 @@ class TonightWindowTest : public QObject {
       previous = text.toDouble();
     }
     table->sortByColumn(static_cast<int>(plot::PlanColumn::kBegins), Qt::AscendingOrder);
+  }
+
+  // "Target List..." through the real open dialog: the file's stars ticked
+  // under a group of their own; a bad line and a FIFO told as they come.
+  void targetListThroughTheOpenDialog() {
+    QtTonightWindow* window = Window();
+    QVERIFY(window);
+    QtBodyChooser* bodies = window->bodies();
+    const std::string list = dir_.Write("targets.csv",
+                                        "name,ra,dec\n# two clusters\n"
+                                        "M45,03:47:24,+24:07:00\n\"NGC 869\",02:19:00,+57:08:00,0,0\n");
+    const std::string bad = dir_.Write("bad.csv", "M45,03:47:24\n");
+    const std::string fifo = dir_.File("fifo.csv");
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    QSignalSpy told(bodies, &QtBodyChooser::told);
+    for (const std::string& path : {bad, fifo, list}) {
+      testing::DialogAnswer answer(testing::Reply::Path(QString::fromStdString(path)));
+      QTest::mouseClick(bodies->target_list_button(), Qt::LeftButton);
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Open Target List"));
+    }
+    QCOMPARE(told.size(), 3);
+    QCOMPARE(told[0][0].toString(),
+             QString::fromStdString(bad) + ":1: not name, ra, dec[, pm_ra, pm_dec] but 2 cells");
+    QVERIFY2(told[1][0].toString().contains("FIFO"), qPrintable(told[1][0].toString()));
+    QCOMPARE(told[2][0].toString(), "Added 2 stars from " + QString::fromStdString(list));
+    QTreeWidgetItem* m45 = bodies->ItemNamed("M45");
+    QVERIFY(m45);
+    QCOMPARE(m45->parent()->text(0), QString("Target list targets.csv (2 stars)"));
+    QCOMPARE(m45->checkState(0), Qt::Checked);
+    QCOMPARE(m45->text(1), QString("03:47:24.0"));
+    QString why;
+    const std::optional<std::vector<plan::BodySpec>> specs = bodies->Bodies(&why);
+    QVERIFY2(specs, qPrintable(why));
+    QCOMPARE(specs->back().name, std::string("NGC 869"));
+    // The list goes as a whole.
+    bodies->tree()->setCurrentItem(m45->parent());
+    QTest::mouseClick(bodies->remove_row_button(), Qt::LeftButton);
+    QVERIFY(!bodies->ItemNamed("M45"));
+  }
+
+  // A Date that is no calendar day: told in a message box, nothing planned.
+  void aDateThatIsNoDayIsTold() {
+    const int plans = Window()->plans_made();
+    testing::SetBoxText(*form_, "EDIT32", "2023");
+    qobject_cast<QComboBox*>(form_->Control("COMBO1"))->setCurrentIndex(1);
+    testing::SetBoxText(*form_, "EDIT33", "29");
+    {
+      testing::DialogAnswer answer(testing::Reply::Key(Qt::Key_Return));
+      Tonight()->trigger();
+      QCOMPARE(testing::AnsweredTitle(answer), QString("Tonight"));
+      QCOMPARE(answer.seen()[0].text,
+               QString("The night cannot be planned: the Date 2023/Feb/29 is no calendar "
+                       "day, so the zone's offset on it is not known."));
+    }
+    QCOMPARE(Window()->plans_made(), plans);
+    testing::SetBoxText(*form_, "EDIT32", "2027");
+    qobject_cast<QComboBox*>(form_->Control("COMBO1"))->setCurrentIndex(2);
+    testing::SetBoxText(*form_, "EDIT33", "14");
   }
 
   // The limits draw again at once from the kept samples: no plan, the runs'
