@@ -126,15 +126,32 @@ class ListInterface : public QAccessibleWidget, public QAccessibleTextInterface 
   QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A widget reported with the role ReportAs gave it.
+class RoleInterface : public QAccessibleWidget {
+ public:
+  RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+};
+
+// The properties that ReportAs and NameList leave on a widget for the factory.
+constexpr const char* kRoleProperty = "quorvelAccessibleRole";
+constexpr const char* kNamedListProperty = "quorvelNamedList";
+
 bool IsOwnInterface(QAccessibleInterface* iface) {
-  return dynamic_cast<RadioButtonInterface*>(iface) || dynamic_cast<ListInterface*>(iface);
+  return dynamic_cast<RadioButtonInterface*>(iface) || dynamic_cast<ListInterface*>(iface) ||
+         dynamic_cast<RoleInterface*>(iface);
 }
 
-// The factory for the radio buttons and lists of the window.  Installed after
+// The factory for the radio buttons and lists of the window, and for the
+// widgets given a role or a name by ReportAs and NameList.  Installed after
 // Qt's own, so it is asked first.
 QAccessibleInterface* WindowControlInterface(const QString& class_name, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  if (!widget || !qobject_cast<QtMainWindow*>(widget->parentWidget())) return nullptr;
+  if (!widget) return nullptr;
+  if (const QVariant role = widget->property(kRoleProperty); role.isValid())
+    return new RoleInterface(widget, static_cast<QAccessible::Role>(role.toInt()));
+  if (widget->property(kNamedListProperty).toBool() && class_name == QLatin1String("QComboBox"))
+    return new ListInterface(static_cast<QComboBox*>(widget));
+  if (!qobject_cast<QtMainWindow*>(widget->parentWidget())) return nullptr;
   if (class_name == QLatin1String("QRadioButton"))
     return new RadioButtonInterface(static_cast<QRadioButton*>(widget));
   if (class_name == QLatin1String("QComboBox"))
@@ -232,6 +249,20 @@ QPoint ToolTipPosition(const QRect& hovered, const QRect& avoid, const QSize& ti
       return place.topLeft();
   }
   return QPoint(left, tops[0]);
+}
+
+void ReportAs(QWidget* widget, QAccessible::Role role) {
+  QAccessible::installFactory(WindowControlInterface);
+  widget->setProperty(kRoleProperty, int(role));
+  UseOwnInterface(widget);
+}
+
+void NameList(QComboBox* list, const QString& name) {
+  QAccessible::installFactory(WindowControlInterface);
+  list->setProperty(kNamedListProperty, true);
+  list->setAccessibleName(name);
+  UseOwnInterface(list);
+  AnnounceChosenItem(list);
 }
 
 void DescribeControls(QtMainWindow& window) {

@@ -10,10 +10,13 @@
 // the chosen item as their value and their text.
 #pragma once
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 namespace qv {
 
@@ -26,6 +29,15 @@ struct GlossaryEntry;
 // typed in, and puts the window's radio buttons and lists under the
 // interfaces above.  Changes no text, geometry, focus order or behaviour.
 void DescribeControls(QtMainWindow& window);
+
+// For the windows that are not built from the control table (the Sky Track
+// window): `widget` is reported with `role` -- a top-level window as
+// QAccessible::Window (a frame over AT-SPI, where Qt's plain interface of a
+// QWidget says "filler"), a picture as QAccessible::Graphic.
+void ReportAs(QWidget* widget, QAccessible::Role role);
+// `list` named `name` (its caption), with its chosen item as its value and
+// text, under the interface of the form's lists.
+void NameList(QComboBox* list, const QString& name);
 
 // The tooltip of a control: what it is, in bold, over its description.
 QString GlossaryToolTip(const GlossaryEntry& entry);

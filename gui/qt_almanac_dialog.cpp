@@ -78,6 +78,9 @@ QtAlmanacDialog::QtAlmanacDialog(const Form& form, QWidget* parent)
 
   rows_ = new QTableWidget(4, 6, this);
   rows_->setObjectName("ALMANACROWS");
+  rows_->setAccessibleName("Rows to be filled");
+  rows_->setAccessibleDescription(
+      "Each of the four tabulated dates with the texts the fill will type into its row");
   const bool km = kind_ == TargetKind::kMoon;
   rows_->setHorizontalHeaderLabels({"Date", "h", "m", "degree", "arcm", km ? "km" : "AU"});
   rows_->verticalHeader()->hide();

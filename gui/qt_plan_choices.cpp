@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QToolButton>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "almanac/almanac.h"
 #include "almanac/star_catalogue.h"
+#include "gui/qt_accessibility.h"
 #include "gui/qt_text.h"
 #include "runtime/numeric.h"
 #include "runtime/user_file_read.h"
@@ -82,10 +85,14 @@ void EachBody(const QTreeWidget* tree, Visit visit) {
 
 QtBodyChooser::QtBodyChooser(QWidget* parent) : QWidget(parent) {
   setObjectName("BodyChooser");
+  setAccessibleName("Bodies");
+  ReportAs(this, QAccessible::Grouping);  // a group, not a "filler", to a screen reader
   search_ = new QLineEdit(this);
   search_->setObjectName("StarSearch");
   search_->setPlaceholderText("Sirius, alCMa");
   search_->setClearButtonEnabled(true);
+  for (QToolButton* clear : search_->findChildren<QToolButton*>())
+    clear->setAccessibleName("Clear the search");
   search_->setAccessibleName("Find a star of the catalogue");
   search_->setToolTip("Shows the stars of the catalogue whose name or designation holds what you type");
   auto* search_label = new QLabel("&Find a star:", this);
@@ -357,6 +364,8 @@ QTreeWidgetItem* QtBodyChooser::ItemNamed(const QString& name) const {
 
 QtLimitControls::QtLimitControls(QWidget* parent) : QWidget(parent) {
   setObjectName("LimitControls");
+  setAccessibleName("Limits of a window");
+  ReportAs(this, QAccessible::Grouping);
   min_altitude_ = new QDoubleSpinBox(this);
   min_altitude_->setObjectName("MinAltitude");
   min_altitude_->setRange(-90, 90);
@@ -371,7 +380,8 @@ QtLimitControls::QtLimitControls(QWidget* parent) : QWidget(parent) {
   darkness_->addItem("Nautical: Sun below -12\u00B0", int(plan::Darkness::kNautical));
   darkness_->addItem("Astronomical: Sun below -18\u00B0", int(plan::Darkness::kAstronomical));
   darkness_->addItem("Any: no condition on the Sun", int(plan::Darkness::kAny));
-  darkness_->setAccessibleName("Darkness");
+  NameList(darkness_, "Darkness");  // named by its caption, not by its chosen item
+  darkness_->view()->setAccessibleName("Darkness limits");
   darkness_->setToolTip("A window needs the Sun's centre below this depth");
   moon_distance_ = new QDoubleSpinBox(this);
   moon_distance_->setObjectName("MoonDistance");

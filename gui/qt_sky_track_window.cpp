@@ -8,15 +8,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cfenv>
 #include <cstring>
@@ -24,8 +28,11 @@
 #include <system_error>
 
 #include "astro/target_kind.h"
+#include "gui/qt_accessibility.h"
 #include "gui/qt_program_procedures.h"
+#include "gui/qt_window_placement.h"
 #include "plot/qt_sky_track_chart.h"
+#include "plot/qt_sky_track_page.h"
 #include "runtime/numeric.h"
 #include "track/file_kind.h"
 
@@ -36,6 +43,41 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
+// The frame the window system puts around `widget`'s window, as far as it is
+// known yet (none before the window manager has framed it).
+QMargins FrameMarginsOf(const QWidget* widget) {
+  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  return window ? window->frameMargins() : QMargins();
+}
+
+// The window's status line: a long text (a deep path, the file rule's
+// reasons) never widens the window.  It asks for no width of its own; a text
+// wider than the line is drawn shortened in its middle, whole in the
+// tooltip (and in the accessible name, which is the label's text).
+class StatusLabel : public QLabel {
+ public:
+  explicit StatusLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+  QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString whole = text();
+    if (toolTip() != whole) setToolTip(whole);
+    const QRect room = contentsRect();
+    if (fontMetrics().horizontalAdvance(whole) <= room.width()) {
+      QLabel::paintEvent(event);  // whole, and selectable
+      return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(room, int(alignment()),
+                     fontMetrics().elidedText(whole, Qt::ElideMiddle, room.width()));
+  }
+};
+
 }  // namespace
 
 QString StampLabel(const track::Sample& s) { return QString::fromStdString(track::ShortStamp(s)); }
@@ -44,6 +86,9 @@ QtSkyTrackChart::QtSkyTrackChart(QWidget* parent) : QWidget(parent) {
   // Small enough for a window on a 1920x1080 screen at scale 2.
   setMinimumSize(320, 160);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setObjectName("Chart");
+  setAccessibleName("Sky track chart");
+  ReportAs(this, QAccessible::Graphic);
 }
 
 void QtSkyTrackChart::SetFile(const track::OutputFile* file, CoordinateOption frame,
@@ -53,6 +98,7 @@ void QtSkyTrackChart::SetFile(const track::OutputFile* file, CoordinateOption fr
   body_ = body;
   cache_ = QImage();
   update();
+  if (changed_) changed_();
 }
 
 void QtSkyTrackChart::paintEvent(QPaintEvent*) {
@@ -62,8 +108,13 @@ void QtSkyTrackChart::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     return;
   }
-  if (cache_.size() != size()) cache_ = plot::RenderChart(*file_, frame_, size(), body_);
-  painter.drawImage(0, 0, cache_);
+  // In the screen's device pixels: a picture of size() stretched to them
+  // would blur at scale 2.
+  const qreal ratio = devicePixelRatioF();
+  if (cache_.isNull() || cache_.devicePixelRatio() != ratio ||
+      cache_.deviceIndependentSize() != QSizeF(size()))
+    cache_ = plot::RenderChart(*file_, frame_, size(), body_, ratio);
+  painter.drawImage(QPointF(0, 0), cache_);
 }
 
 QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -73,6 +124,9 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   // never keeps it running.
   setAttribute(Qt::WA_QuitOnClose, false);
 
+  // A frame (not a "filler") to a screen reader, named by its title.
+  ReportAs(this, QAccessible::Window);
+
   frame_list_ = new QComboBox(this);
   frame_list_->setObjectName("FrameList");
   for (CoordinateOption frame :
@@ -80,19 +134,24 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
     frame_list_->addItem(QString::fromLatin1(track::FrameCaption(frame).data()), int(frame));
   auto* frame_label = new QLabel("Coordinate for Output:", this);
   frame_label->setBuddy(frame_list_);
+  // Named by its caption, not by its chosen item.
+  NameList(frame_list_, "Coordinate for Output");
   open_ = new QPushButton("Open File...", this);
   open_->setObjectName("OpenFile");
   save_ = new QPushButton("Save...", this);
   save_->setObjectName("SavePicture");
-  save_->setToolTip("Save the picture as PNG, SVG or PDF, or the file's lines as CSV");
+  save_->setToolTip(
+      "Save the picture as PNG or SVG, the printed page (the picture and the events) as PDF, or the "
+      "file's lines as CSV");
   save_->setEnabled(false);
   print_ = new QPushButton("Print...", this);
   print_->setObjectName("PrintPicture");
   print_->setEnabled(false);
-  status_ = new QLabel(this);
+  status_ = new StatusLabel(this);
   status_->setObjectName("Status");
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   chart_ = new QtSkyTrackChart(this);
+  chart_->OnSetFile([this] { DescribeChart(); });
   events_ = new QTableWidget(0, 5, this);
   events_->setObjectName("Events");
   events_->setAccessibleName("Events of the file");
@@ -101,12 +160,20 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   events_->setSelectionBehavior(QAbstractItemView::SelectRows);
   events_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   events_->verticalHeader()->setVisible(false);
-  events_->horizontalHeader()->setStretchLastSection(true);
+  // Each column as wide as its contents (FillEvents), the values beside
+  // their headings; the room left over stays blank.
+  events_->horizontalHeader()->setStretchLastSection(false);
+  // Tab leaves the table; the arrows move inside it.
+  events_->setTabKeyNavigation(false);
+  events_->setWordWrap(false);
   events_->setMinimumHeight(60);
   auto* copy =
       new QShortcut(QKeySequence::Copy, events_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
   connect(copy, &QShortcut::activated, this,
           [this] { QApplication::clipboard()->setText(SelectedEventsText()); });
+  auto* close_keys = new QShortcut(this);
+  close_keys->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  connect(close_keys, &QShortcut::activated, this, &QWidget::close);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(frame_label);
@@ -121,11 +188,16 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
   split->setChildrenCollapsible(false);
+  split->setAccessibleName("Chart and events");
+  // The handle that moves the border between them (handle 0 is never shown).
+  split->handle(1)->setAccessibleName("Border between the chart and the events");
+  ReportAs(split->handle(1), QAccessible::Separator);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
   layout->addWidget(split, 1);
   layout->addWidget(status_);
   resize(1120, 820);
+  DescribeChart();
 
   connect(frame_list_, &QComboBox::activated, this, [this] {
     if (!loaded_) return;
@@ -143,24 +215,52 @@ QtSkyTrackWindow::QtSkyTrackWindow(QWidget* parent) : QWidget(parent, Qt::Window
 
 void QtSkyTrackWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (event->spontaneous()) return;  // shown again by the window system (restored)
+  fitted_in_own_frame_ = false;
   FitToScreen();
+}
+
+bool QtSkyTrackWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The window manager frames the window after it is shown, and then moves
+  // it inside its frame: from then on the frame is the window's own.
+  const QEvent::Type type = event->type();
+  if (!fitted_in_own_frame_ && isVisible() &&
+      (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+      !FrameMarginsOf(this).isNull()) {
+    fitted_in_own_frame_ = true;
+    FitToScreen();
+  }
+  return handled;
 }
 
 void QtSkyTrackWindow::FitToScreen() {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  // The frame the window system adds (title bar, borders), as far as known.
-  const QSize frame_extra = frameGeometry().size() - geometry().size();
-  const QSize room = area.size() - frame_extra;
-  const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
-  if (fitted != size()) resize(fitted);
-  QRect placed = frameGeometry();
-  placed.moveLeft(
-      std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
-  placed.moveTop(
-      std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
-  if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
+  QMargins frame = FrameMarginsOf(this);
+  // Not framed yet: the owner's window has the frame this one will get.
+  if (frame.isNull() && parentWidget()) frame = FrameMarginsOf(parentWidget());
+  const QRect now = geometry();
+  const QRect fitted = FittedInside(now, frame, minimumSizeHint(), screen->availableGeometry());
+  // A window that fits stays where it is (or where the window manager puts
+  // it, before its first show).
+  if (fitted != now) setGeometry(fitted);
+}
+
+void QtSkyTrackWindow::DescribeChart() {
+  if (!chart_->has_file()) {
+    chart_->setAccessibleDescription("No file shown.");
+    return;
+  }
+  const CoordinateOption option = chart_->frame();
+  QString what = option == CoordinateOption::kEquatorial
+                     ? "Declination against right ascension and against local time"
+                     : "Sky chart and elevation chart";
+  what += " of " + QFileInfo(path_).fileName() + ", " +
+          QString::fromLatin1(track::FrameCaption(option).data());
+  if (const std::optional<TargetKind> body = chart_->body())
+    what += ", " + QString::fromLatin1(TargetKindName(*body));
+  chart_->setAccessibleDescription(what + ".");
 }
 
 CoordinateOption QtSkyTrackWindow::frame() const {
@@ -270,6 +370,7 @@ bool QtSkyTrackWindow::ShowRun(const KeptOutputRun& run) {
 void QtSkyTrackWindow::FillEvents() {
   const track::EventTable table = track::FindEvents(file_, frame(), body_);
   events_->setRowCount(0);
+  events_->clearSpans();
   auto row_of = [this](const std::vector<QString>& cells) {
     const int row = events_->rowCount();
     events_->insertRow(row);
@@ -280,7 +381,20 @@ void QtSkyTrackWindow::FillEvents() {
     }
   };
   if (!table.zenithal) {
-    row_of({QString(), QString(), QString::fromStdString(track::EventNotes(table).front())});
+    // The one note across the whole row, on one line: the columns keep
+    // their headings' widths, the last one widened to make room for it.
+    events_->resizeColumnsToContents();
+    const QString note = QString::fromStdString(track::EventNotes(table).front());
+    row_of({note});
+    events_->setSpan(0, 0, 1, events_->columnCount());
+    QHeaderView* header = events_->horizontalHeader();
+    // The text and the item's margins (the style's focus frame and a pixel
+    // each side).
+    const int margin = events_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, events_) + 1;
+    const int needed = events_->fontMetrics().horizontalAdvance(note) + 2 * margin + 1;
+    const int last = events_->columnCount() - 1;
+    if (header->length() < needed)
+      header->resizeSection(last, header->sectionSize(last) + needed - header->length());
   } else {
     for (const track::Event& event : table.events) {
       const track::EventCells c = track::CellsOf(event);
@@ -288,8 +402,8 @@ void QtSkyTrackWindow::FillEvents() {
               QString::fromStdString(c.event), QString::fromStdString(c.azimuth),
               QString::fromStdString(c.elevation)});
     }
+    events_->resizeColumnsToContents();
   }
-  events_->resizeColumnsToContents();
   events_->setToolTip(QString::fromStdString([&] {
     std::string notes;
     for (const std::string& note : track::EventNotes(table)) notes += (notes.empty() ? "" : "\n") + note;
@@ -317,10 +431,15 @@ bool QtSkyTrackWindow::SavePicture(const QString& path) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and drawing
   std::string reason;
   if (!loaded_) return false;
-  const bool csv = QFileInfo(path).suffix().compare("csv", Qt::CaseInsensitive) == 0;
-  const bool saved =
-      csv ? track::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason)
-          : plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  bool saved = false;
+  if (suffix == "csv")
+    saved = track::SaveLinesCsv(file_, frame(), calendar_, fs::path(path.toStdString()), reason);
+  else if (suffix == "pdf")  // the page Print prints, on the locale's paper
+    saved = plot::SaveChartPages(file_, frame(), body_, QFileInfo(path_).fileName(),
+                                 plot::PaperPageLayout(QLocale()), path, reason);
+  else
+    saved = plot::SaveChart(file_, frame(), plot::kDefaultChartSize, path, reason, body_);
   if (!saved) {
     status_->setText(path + ": " + QString::fromStdString(reason));
     return false;
@@ -332,28 +451,36 @@ bool QtSkyTrackWindow::SavePicture(const QString& path) {
 bool QtSkyTrackWindow::PrintPicture(QPrinter& printer) {
   const KeepFloatingPointEnvironment keep;  // the toolkit's printing
   if (!loaded_) return false;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    status_->setText("The printer did not start");
+  std::string reason;
+  if (!plot::PaintChartPages(printer, file_, frame(), body_, QFileInfo(path_).fileName(), reason)) {
+    status_->setText("The printer did not start: " + QString::fromStdString(reason));
     return false;
   }
-  // The layout of the saved picture, scaled to the page as a whole.
-  const QSize size = plot::kDefaultChartSize;
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double scale = std::min(page.width() / size.width(), page.height() / size.height());
-  painter.scale(scale, scale);
-  plot::DrawChart(painter, file_, plot::LayoutChart(file_, frame(), size, body_));
-  painter.end();
-  status_->setText("Printed " + path_);
+  // A print to a file names the file; else the printer.
+  const QString printed =
+      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+  status_->setText("Printed to " + printed);
   return true;
+}
+
+void QtSkyTrackWindow::SetUpPrinter(QPrinter& printer) const {
+  printer.setPageLayout(plot::PaperPageLayout(QLocale()));
+  const QFileInfo source(path_);
+  printer.setDocName(source.completeBaseName());
+  // The file to print to, should the user choose one: beside the output
+  // file, as Save does, not in the home folder.  Naming a PDF file switches
+  // the printer to PDF; where there are printers the dialog is to start on
+  // the default one, so the printer goes back to it, keeping the name for
+  // the dialog's file box (the dialog clears it when a printer is chosen).
+  printer.setOutputFileName(source.absolutePath() + "/" + source.completeBaseName() + ".pdf");
+  if (!QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
 void QtSkyTrackWindow::ChoosePrinter() {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialogs and printing
   if (!loaded_) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(QFileInfo(path_).completeBaseName());
+  SetUpPrinter(printer);
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle("Print Sky Track");
   if (dialog.exec() != QDialog::Accepted) return;

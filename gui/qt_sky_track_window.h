@@ -4,9 +4,11 @@
 // The window shows the file of the last output run, drawn in the coordinate
 // option the form had when the run wrote it, and follows each new run while
 // it is open; with no run yet it asks for a file, and the user picks the
-// option in the window's list.  "Save..." writes the picture as PNG, SVG or
-// PDF, or the file's lines as CSV; "Print..." prints the picture.  The
-// window is never larger than the screen's available area.
+// option in the window's list.  "Save..." writes the picture as PNG or SVG,
+// a PDF page of paper with the picture over the table of events, or the
+// file's lines as CSV; "Print..." prints that page.  The whole window, the
+// frame the window manager adds included, stays inside the screen's
+// available area; Esc and Ctrl+W close it.
 //
 // What a run used comes from its record (gui/qt_program_procedures.h): the
 // window reads no control of the form.
@@ -21,6 +23,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,12 +38,23 @@ namespace qv {
 
 struct KeptOutputRun;
 
-// Paints the picture of a file at the widget's size.
+// Paints the picture of a file at the widget's size, in the screen's device
+// pixels (sharp at any scale).
 class QtSkyTrackChart : public QWidget {
+  Q_OBJECT
+
  public:
   explicit QtSkyTrackChart(QWidget* parent = nullptr);
   void SetFile(const track::OutputFile* file, CoordinateOption frame,
                std::optional<TargetKind> body = std::nullopt);
+  // Called after each SetFile (the window describes the picture anew).
+  void OnSetFile(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  bool has_file() const { return file_ && !file_->samples.empty(); }
+  CoordinateOption frame() const { return frame_; }
+  std::optional<TargetKind> body() const { return body_; }
+  // The picture as last painted: size() times the device pixel ratio.
+  const QImage& picture() const { return cache_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,7 +63,8 @@ class QtSkyTrackChart : public QWidget {
   const track::OutputFile* file_ = nullptr;
   CoordinateOption frame_ = CoordinateOption::kZenithSouth;
   std::optional<TargetKind> body_;
-  QImage cache_;  // the picture at the last size and option
+  std::function<void()> changed_;
+  QImage cache_;  // the picture at the last size, option and pixel ratio
 };
 
 class QtSkyTrackWindow : public QWidget {
@@ -66,10 +81,12 @@ class QtSkyTrackWindow : public QWidget {
   // no option, shows "FILE:LINE: reason" instead of a picture; false then.
   bool ShowFile(const QString& path);
   bool ShowRun(const KeptOutputRun& run);
-  // Writes the picture (PNG, SVG or PDF by the name's ending) or the lines
-  // (CSV); false with the reason shown when it cannot.
+  // Writes the picture (PNG or SVG by the name's ending), the page of paper
+  // that Print prints (PDF), or the lines (CSV); "Saved PATH" in the status
+  // line, or false with the reason shown when it cannot.
   bool SavePicture(const QString& path);
-  // Paints the picture on `printer`'s page, as large as its aspect allows.
+  // Prints the picture over the table of events on `printer`'s pages;
+  // "Printed to PRINTER" (the printer's name, or the file printed to).
   bool PrintPicture(QPrinter& printer);
   // "Open File...", "Save..." and "Print...": the dialogs, then the above.
   void ChooseFile();
@@ -91,6 +108,7 @@ class QtSkyTrackWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // `run_option`: the option of the window's own run; nothing for a file
@@ -100,8 +118,17 @@ class QtSkyTrackWindow : public QWidget {
   // its reason as its tooltip.
   void Offer(const std::vector<std::pair<CoordinateOption, QString>>& refused);
   void FillEvents();
-  // Keeps the window inside its screen's available area.
+  // Keeps the whole window, frame included, inside its screen's available
+  // area.  Until the window manager has framed the window, the frame of the
+  // window's owner stands for its own; once its own frame is known (after
+  // the show), the window is fitted once more.
   void FitToScreen();
+  // The chart's accessible description: what it draws, of which file.
+  void DescribeChart();
+  // The printer the print dialog starts with: the locale's paper, landscape
+  // (plot::PaperPageLayout), and as the file to print to the shown file's
+  // folder and name with ".pdf".
+  void SetUpPrinter(QPrinter& printer) const;
 
   QComboBox* frame_list_;
   QPushButton* open_;
@@ -115,6 +142,7 @@ class QtSkyTrackWindow : public QWidget {
   std::optional<TargetKind> body_;  // known when the window's run wrote the file
   track::Calendar calendar_;
   bool loaded_ = false;
+  bool fitted_in_own_frame_ = false;  // since the last show
 };
 
 // Adds "View" with "Sky Track..." to `bar`.  The action shows the window

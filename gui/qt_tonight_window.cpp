@@ -27,6 +27,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "gui/qt_accessibility.h"
 #include "gui/qt_main_window.h"
 #include "gui/qt_place_menu.h"
 #include "gui/qt_program_procedures.h"
@@ -37,6 +38,7 @@
 #include "plan/ical.h"
 #include "plot/qt_plan_chart.h"
 #include "plot/qt_plan_view.h"
+#include "plot/qt_sky_track_page.h"
 #include "procedures/night_of_form.h"
 #include "runtime/numeric.h"
 #include "runtime/user_file_write.h"
@@ -136,6 +138,7 @@ QtNightChart::QtNightChart(QWidget* parent) : QWidget(parent) {
   // Small enough for the window on a 1920x1080 screen at scale 2.
   setMinimumSize(320, 150);
   setToolTip("Click a curve to select its body; the arrow keys select the next or the previous body");
+  ReportAs(this, QAccessible::Graphic);
   Describe();
 }
 
@@ -241,6 +244,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   setWindowTitle("Tonight");
   // A window of its own: closing it never ends the program, nor keeps it running.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // A frame (not a "filler") to a screen reader, named by its title.
+  ReportAs(this, QAccessible::Window);
 
   auto* place_label = new ElidedLabel(this);
   place_label->setObjectName("PlaceOfNight");
@@ -272,6 +277,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   auto* limits_layout = new QVBoxLayout(limits_box);
   limits_layout->addWidget(limits_);
   auto* left = new QWidget(this);
+  left->setAccessibleName("Bodies and limits");
+  ReportAs(left, QAccessible::Grouping);  // a group, not a "filler", to a screen reader
   auto* left_layout = new QVBoxLayout(left);
   left_layout->setContentsMargins(0, 0, 0, 0);
   left_layout->addWidget(bodies_box, 1);
@@ -335,6 +342,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   top->addWidget(date_);
   top->addWidget(plan_button_);
   auto* chart_pane = new QWidget(this);
+  chart_pane->setAccessibleName("The night");
+  ReportAs(chart_pane, QAccessible::Grouping);
   auto* chart_layout = new QVBoxLayout(chart_pane);
   chart_layout->setContentsMargins(0, 0, 0, 0);
   chart_layout->addWidget(head_);
@@ -353,8 +362,13 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   middle->setStretchFactor(0, 0);
   middle->setStretchFactor(1, 1);
   middle->setChildrenCollapsible(false);
-  right->handle(1)->setAccessibleName("Between the chart and the table");
-  middle->handle(1)->setAccessibleName("Between the bodies and the chart");
+  // The handles that move the borders (handle 0 is never shown).
+  right->setAccessibleName("Chart and table");
+  middle->setAccessibleName("Bodies and plan");
+  right->handle(1)->setAccessibleName("Border between the chart and the table");
+  middle->handle(1)->setAccessibleName("Border between the bodies and the chart");
+  ReportAs(right->handle(1), QAccessible::Separator);
+  ReportAs(middle->handle(1), QAccessible::Separator);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(sky_track_);
   bottom->addWidget(export_);
@@ -684,7 +698,8 @@ bool QtTonightWindow::Export(const QString& path) {
   else if (suffix == "ics")
     saved = write(plan::PlanIcs(*night_, plan_, std::time(nullptr)));
   else if (suffix == "pdf")  // the page Print prints
-    saved = plot::SaveNightPage(*night_, plan_, TableSort(), plot::LocalePaper(), path, reason);
+    saved =
+        plot::SaveNightPage(*night_, plan_, TableSort(), plot::PaperOf(QLocale()).id(), path, reason);
   else if (suffix == "png" || suffix == "svg")
     saved = plot::SaveNightChart(*night_, plan_, plot::kDefaultNightChartSize, path, reason);
   else
@@ -747,7 +762,9 @@ void QtTonightWindow::ChoosePrinter() {
   const KeepFloatingPointEnvironment keep;  // the toolkit's dialog and printing
   if (!night_) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(QPageLayout(QPageSize(plot::LocalePaper()), QPageLayout::Portrait,
+  // The page Export writes as PDF: the locale's paper (the one rule of the
+  // pages the programs print), portrait, half-inch margins.
+  printer.setPageLayout(QPageLayout(plot::PaperOf(QLocale()), QPageLayout::Portrait,
                                     QMarginsF(36, 36, 36, 36), QPageLayout::Point));
   printer.setDocName("night-" + Iso(request_.year, request_.month, request_.day));
   // The file to print to, should the user choose one; where there are

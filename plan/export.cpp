@@ -52,16 +52,6 @@ Local LocalOf(Instant when, const std::string& zone) {
   return l;
 }
 
-std::string CsvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 std::string Iso(const std::optional<NightEvent>& e, const std::string& zone) {
   return e ? LocalIsoText(e->at, zone) : std::string();
 }
@@ -137,7 +127,7 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
   for (const PlanRow& row : Rows(plan, SortBy::kBegin)) {
     const BodyPlan& b = *row.body;
     std::vector<std::string> cells = {
-        CsvCell(b.track->spec.name),
+        track::CsvCell(b.track->spec.name),
         Iso(b.rise, zone),
         b.rise ? Fixed(b.rise->azimuth, 1) : "",
         Iso(b.transit, zone),

@@ -15,8 +15,9 @@
 #include <cmath>
 #include <functional>
 
+#include "plot/qt_drawing_file.h"
+#include "plot/qt_sky_track_page.h"
 #include "places/time_zone.h"
-#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 namespace {
@@ -239,22 +240,6 @@ QImage RenderNightChart(const Night& night, const NightPlan& plan, QSize size) {
 
 namespace {
 
-// Draws into memory with `draw`, then writes the bytes as the file `path`
-// through the one writer of the user's files (runtime/user_file_write.h).
-bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QBuffer&, std::string&)>& draw) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!draw(buffer, reason)) return false;
-  buffer.close();
-  const UserFileWritten written =
-      WriteUserFile(QFile::encodeName(path).toStdString(),
-                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  if (!written) reason = written.reason;
-  return written.ok;
-}
-
 bool Paint(QPaintDevice& device, std::string& reason, const std::function<void(QPainter&)>& draw) {
   QPainter painter;
   if (!painter.begin(&device)) {
@@ -274,13 +259,13 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
   const QRectF area(QPointF(0, 0), QSizeF(size));
   auto draw = [&](QPainter& painter) { DrawNightChart(painter, night, plan, area); };
   if (suffix == "png")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       if (RenderNightChart(night, plan, size).save(&out, "PNG", 80)) return true;
       why = "cannot write: " + out.errorString().toStdString();
       return false;
     });
   if (suffix == "svg")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
       svg.setSize(size);
@@ -289,7 +274,7 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
       return Paint(svg, why, draw);
     });
   if (suffix == "pdf")
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       QPdfWriter pdf(&out);
       pdf.setResolution(72);
       pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -302,10 +287,7 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
   return false;
 }
 
-QPageSize::PageSizeId LocalePaper() {
-  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                            : QPageSize::A4;
-}
+QPageSize::PageSizeId LocalePaper() { return PaperOf(QLocale::system()).id(); }
 
 void DrawNightPage(QPainter& painter, const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QRectF page) {
@@ -362,7 +344,7 @@ void DrawNightPage(QPainter& painter, const Night& night, const NightPlan& plan,
 
 bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
-  return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+  return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
     QPdfWriter pdf(&out);
     pdf.setResolution(72);  // a point a unit
     pdf.setPageSize(QPageSize(paper));

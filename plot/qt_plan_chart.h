@@ -60,8 +60,8 @@ QImage RenderNightChart(const plan::Night& night, const plan::NightPlan& plan,
 bool SaveNightChart(const plan::Night& night, const plan::NightPlan& plan, QSize size,
                     const QString& path, std::string& reason);
 
-// The paper of the locale: Letter where the locale measures in US units,
-// A4 elsewhere.
+// The paper of the system's locale (PaperOf, plot/qt_sky_track_page.h: the
+// one rule of every page the programs print).
 QPageSize::PageSizeId LocalePaper();
 
 // The page's contents inside `page` (units of a point): the head lines, the

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/qt_drawing_file.h"
 #include "astro/target_kind.h"
-#include "runtime/user_file_write.h"
 
 namespace qv::plot {
 
@@ -598,10 +598,19 @@ void DrawCrossingMark(QPainter& painter, QPointF at, double r, bool rise, bool f
   painter.drawPolygon(triangle, 3);
 }
 
+// An event's time in its colour, where it meets no label drawn before.
+void DrawLabel(QPainter& painter, LabelSpace& labels, QPointF anchor, const QString& text,
+               Qt::Alignment align, const QColor& colour, double base) {
+  if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
+    return;
+  painter.setPen(colour.darker(120));
+  DrawText(painter, anchor, text, align);
+}
+
 // Every event of the file marked, whether or not its label finds room: rise
 // and set of the centre (a triangle on the horizon and the time) and of the
-// upper limb (an outline), each upper transit (a diamond on the curve), each
-// twilight (a tick at its depth).
+// upper limb (an outline), each upper transit (a diamond on the curve and
+// the time), each twilight (a tick at its depth).
 void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& layout) {
   const QRectF plot = layout.time_plot;
   const double base = BaseSize(layout.size);
@@ -626,6 +635,20 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
         painter.setPen(Qt::NoPen);
         painter.setBrush(kTransitColour);
         painter.drawPolygon(diamond, 4);
+        // The time above the mark, or below it where the plot's top is too
+        // near.
+        const QString text = QString("transit %1").arg(Clock(event.minutes));
+        const double gap = d + base * 0.2;
+        const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
+        const double x =
+            std::clamp(at.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half));
+        QPointF anchor(x, at.y() - gap);
+        Qt::Alignment align = Qt::AlignHCenter | Qt::AlignBottom;
+        if (TextBox(painter, anchor, text, align).top() < plot.top()) {
+          anchor.setY(at.y() + gap);
+          align = Qt::AlignHCenter | Qt::AlignTop;
+        }
+        DrawLabel(painter, labels, anchor, text, align, kTransitColour, base);
         continue;
       }
       case EventKind::kTwilightBegins:
@@ -651,10 +674,7 @@ void DrawEvents(QPainter& painter, const OutputFile& file, const ChartLayout& la
     const double half = QFontMetricsF(painter.font()).horizontalAdvance(text) / 2 + 2;
     anchor.setX(
         std::clamp(anchor.x(), plot.left() + half, std::max(plot.left() + half, plot.right() - half)));
-    if (!labels.Take(TextBox(painter, anchor, text, align).adjusted(-base * 0.3, 0, base * 0.3, 0)))
-      continue;
-    painter.setPen(colour.darker(120));
-    DrawText(painter, anchor, text, align);
+    DrawLabel(painter, labels, anchor, text, align, colour, base);
   }
 }
 
@@ -758,8 +778,10 @@ void DrawChart(QPainter& painter, const OutputFile& file, const ChartLayout& lay
 }
 
 QImage RenderChart(const OutputFile& file, CoordinateOption frame, QSize size,
-                   std::optional<TargetKind> body) {
-  QImage image(size, QImage::Format_RGB32);
+                   std::optional<TargetKind> body, qreal device_pixel_ratio) {
+  const qreal ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1;
+  QImage image(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter painter(&image);
   DrawChart(painter, file, LayoutChart(file, frame, size, body));
@@ -773,24 +795,6 @@ bool IsChartFileName(const QString& path) {
 }
 
 namespace {
-
-// Draws into memory with `draw` (which says what failed), then writes the
-// bytes as the file `path` through the one writer of the user's files: the
-// file replaces any old one only once all of it is written, and a name that
-// is no regular file is left alone.
-bool SaveThrough(const QString& path, std::string& reason,
-                 const std::function<bool(QBuffer&, std::string&)>& draw) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!draw(buffer, reason)) return false;
-  buffer.close();
-  const UserFileWritten written =
-      WriteUserFile(QFile::encodeName(path).toStdString(),
-                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  if (!written) reason = written.reason;
-  return written.ok;
-}
 
 // Draws the chart on a vector device (SVG or PDF) that writes to the buffer.
 bool DrawOn(QPaintDevice& device, const char* kind, const OutputFile& file, CoordinateOption frame,
@@ -811,7 +815,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
                std::string& reason, std::optional<TargetKind> body) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // A light compression: the picture is mostly flat colour, and the
       // highest level takes longer than reading and drawing together.
       if (RenderChart(file, frame, size, body).save(&out, "PNG", 80)) return true;
@@ -820,7 +824,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "svg") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // The generator writes the end of the document when it goes.
       QSvgGenerator svg;
       svg.setOutputDevice(&out);
@@ -832,7 +836,7 @@ bool SaveChart(const OutputFile& file, CoordinateOption frame, QSize size, const
     });
   }
   if (suffix == "pdf") {
-    return SaveThrough(path, reason, [&](QBuffer& out, std::string& why) {
+    return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
       // One page of the picture's size, a pixel to a point, no margins: the
       // painter draws the same layout as on screen, as vectors.
       QPdfWriter pdf(&out);

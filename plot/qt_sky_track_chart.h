@@ -9,8 +9,9 @@
 // left.  The track is drawn above the horizon only, with a mark and the local
 // time at every full hour.  The elevation chart shades the ground below the
 // horizon, draws a line at each local midnight with the date, and marks every
-// event of track/events.h: each rise and set with its time (the time left out
-// where it finds no room), the upper limb's, each transit and twilight.
+// event of track/events.h: each rise, set and transit with its time (the time
+// left out where it finds no room), the upper limb's rise and set, each
+// twilight.
 #pragma once
 
 #include <QColor>
@@ -75,8 +76,12 @@ ChartLayout LayoutChart(const track::OutputFile& file, CoordinateOption frame, Q
 // Draws the whole picture into `painter` (any paint device of layout.size).
 void DrawChart(QPainter& painter, const track::OutputFile& file, const ChartLayout& layout);
 
+// The picture as an image of `size` pixels, or for a screen of device pixel
+// ratio `device_pixel_ratio` (2 at scale 2): an image of size times the ratio
+// device pixels that says so (QImage::devicePixelRatio), drawn with the
+// layout of `size`, sharp where a picture of `size` would be stretched.
 QImage RenderChart(const track::OutputFile& file, CoordinateOption frame, QSize size = kDefaultChartSize,
-                   std::optional<TargetKind> body = std::nullopt);
+                   std::optional<TargetKind> body = std::nullopt, qreal device_pixel_ratio = 1);
 
 // Writes the picture as PNG, SVG or vector PDF, chosen by the name's ending
 // (".png", ".svg", ".pdf", any case).  False with a reason when the name has

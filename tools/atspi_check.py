@@ -85,7 +85,11 @@ def main():
         print("FAIL: the window did not appear on the accessibility bus")
         return 1
     frame = app.getChildAtIndex(0)
-    controls = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+    # The frame holds the menu bar, the form and the status line: the form is
+    # the child that holds the controls.
+    children = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+    form = max(children, key=lambda node: node.childCount if node is not None else -1)
+    controls = [form.getChildAtIndex(i) for i in range(form.childCount)]
 
     print("What the accessibility bus reports, in the window's order of creation:")
     for node in controls:

@@ -148,7 +148,8 @@ std::string EventName(const Event& e) {
   return "";
 }
 
-// A CSV cell: quoted when it holds a comma, a quote or a line end.
+}  // namespace
+
 std::string CsvCell(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -158,8 +159,6 @@ std::string CsvCell(const std::string& text) {
   }
   return quoted + "\"";
 }
-
-}  // namespace
 
 std::optional<TargetKind> BodyFromName(std::string_view name) {
   for (const BodyNames& b : kBodies)

@@ -120,6 +120,10 @@ std::vector<std::string> EventNotes(const EventTable& table);
 std::string EventsText(const EventTable& table);
 std::string EventsCsv(const EventTable& table, std::optional<int> year);
 
+// A CSV cell (RFC 4180): quoted, its quotes doubled, when it holds a comma, a
+// quote or a line end; as it is otherwise.
+std::string CsvCell(const std::string& text);
+
 // Seconds since local midnight as "17:02:31" (rounded to the second).
 std::string ClockSeconds(double minutes);
 

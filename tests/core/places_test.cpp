@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -120,14 +121,51 @@ TEST(ZoneTest, BoxesOfOffsetsAndTheirRefusals) {
   EXPECT_GT(ZoneNames().size(), 300u);
 }
 
+// The tzdata version a reference table was written with ("2025b"), from its
+// header, and the installed one, from the database's own source file.
+std::string TzdataVersionOfTable(const std::string& path) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line) && !line.empty() && line[0] == '#';) {
+    const std::size_t at = line.find(", tzdata ");
+    if (at != std::string::npos) return line.substr(at + 9, line.find('-', at + 9) - (at + 9));
+  }
+  return "";
+}
+
+std::string InstalledTzdataVersion() {
+  std::ifstream in("/usr/share/zoneinfo/tzdata.zi");
+  std::string line;
+  std::getline(in, line);  // "# version 2025b"
+  return line.rfind("# version ", 0) == 0 ? line.substr(10) : "";
+}
+
 // Five centuries of 40 zones of both hemispheres, at 0h UTC of the 15th of
 // every month from 1900 to 2399, against GNU date over the same tzdata
 // (tests/core/data/zone_offsets_by_month.tsv, written once by
 // tools/zone_month_reference.sh): the listed changes up to 2037 and the
 // zones' rules after them (Europe/Berlin 2038 July 15: +2:00; Sydney's summer
 // time ends every April).
+//
+// The table holds the rules of the tzdata it was written with; a machine's
+// tzdata moves on (Debian updates it as countries change their clocks), and
+// ours and GNU date read the same installed files.  Where the installed
+// version is not the table's, the same script writes the reference afresh
+// from the installed tzdata and that is compared instead.
 TEST(ZoneReferenceTest, EveryMonthFrom1900To2399IsWhatGnuDatePrints) {
-  std::ifstream in(QUORVEL_SOURCE_DIR "/tests/core/data/zone_offsets_by_month.tsv");
+  std::string table = QUORVEL_SOURCE_DIR "/tests/core/data/zone_offsets_by_month.tsv";
+  testing::TempDir fresh{"quorvel-zones"};
+  const std::string kept = TzdataVersionOfTable(table), installed = InstalledTzdataVersion();
+  ASSERT_FALSE(kept.empty());
+  if (installed != kept) {
+    const std::string written = fresh.File("zone_offsets_by_month.tsv");
+    const std::string command =
+        "bash " QUORVEL_SOURCE_DIR "/tools/zone_month_reference.sh > '" + written + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::cout << "tzdata " << installed << " is not the table's " << kept
+              << ": compared with the reference written from it\n";
+    table = written;
+  }
+  std::ifstream in(table);
   std::set<std::string> zones;
   int compared = 0, years = 0;
   for (std::string line; std::getline(in, line);) {

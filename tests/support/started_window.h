@@ -7,7 +7,10 @@
 //   QVERIFY(started_->WaitUntilActive());
 #pragma once
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QString>
 #include <QTest>
 
 #include <string>
@@ -16,6 +19,7 @@
 #include "gui/qt_main_window.h"
 #include "gui/qt_program_procedures.h"
 #include "gui/qt_menu_bar.h"
+#include "gui/qt_status_line.h"
 #include "procedures/startup.h"
 #include "tests/support/fake_platform.h"
 
@@ -50,6 +54,19 @@ inline void SetBoxText(QtMainWindow& form, const char* box, const std::string& t
   auto* edit = qobject_cast<QLineEdit*>(form.Control(box));
   QVERIFY(edit);
   edit->setText(QString::fromStdString(text));
+}
+
+// A menu's action by its object name ("FILLROWS", "QUIT"), nullptr when the
+// bar has none.
+inline QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+inline QAction* MenuAction(QtFramedWindow& frame, const char* name) {
+  return MenuAction(frame.menuBar(), name);
+}
+
+// The whole text of the framed window's status line (its label may show it
+// shortened).
+inline QString StatusText(QtFramedWindow& frame) {
+  return frame.findChild<QtStatusLine*>()->text()->full_text();
 }
 
 }  // namespace qv::testing

@@ -2,6 +2,7 @@
 // the real widgets: the controls keep their places, the dialog (answered by
 // the test) fills the rows, and "Output" then writes the file quorvel-batch
 // writes with "fill"; the about box names the libraries and the licence.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ using namespace qv;
 
 namespace {
 
-QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+using testing::MenuAction;
 
 // The change events the row boxes and EDIT34 raise, in the order they ran
 // (these boxes have no procedure of the program's own).
@@ -147,6 +148,7 @@ class AlmanacWindowTest : public QObject {
     testing::SetBoxText(*form, "EDIT29", window_file);
 
     std::vector<std::string> shown;
+    QString rows_name;
     bool fill_default = false;
     testing::DialogAnswer answer(testing::Reply::Act([&](QWidget* modal) {
       auto* dialog = qobject_cast<QtAlmanacDialog*>(modal);
@@ -160,6 +162,7 @@ class AlmanacWindowTest : public QObject {
         for (int column = 0; column < 6; ++column)
           shown.push_back(dialog->rows()->item(row, column)->text().toStdString());
       fill_default = dialog->fill_button()->isDefault() && dialog->fill_button()->isEnabled();
+      rows_name = QAccessible::queryAccessibleInterface(dialog->rows())->text(QAccessible::Name);
       QTest::keyClick(dialog, Qt::Key_Return);  // Enter: Fill
     }));
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -168,6 +171,7 @@ class AlmanacWindowTest : public QObject {
     QVERIFY2(answer.failures().isEmpty(), qPrintable(answer.failures().join("; ")));
     QCOMPARE(answer.answered(), 1);
     QVERIFY(fill_default);
+    QCOMPARE(rows_name, QString("Rows to be filled"));  // a screen reader names the preview
     QCOMPARE(shown.size(), std::size_t{24});
     QCOMPARE(shown[0], std::string("UTC 0h, 2027/Dec/21st"));  // interval 10 from the Planet kind
     for (int row = 0; row < 4; ++row) {

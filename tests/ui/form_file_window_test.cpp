@@ -74,7 +74,7 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+using testing::MenuAction;
 
 }  // namespace
 

@@ -40,13 +40,9 @@ using namespace qv;
 
 namespace {
 
-QAction* MenuAction(QtFramedWindow& frame, const char* name) {
-  return frame.menuBar()->findChild<QAction*>(name);
-}
+using testing::MenuAction;
 
-QString StatusText(QtFramedWindow& frame) {
-  return frame.findChild<QtStatusLine*>()->text()->full_text();
-}
+using testing::StatusText;
 
 // Every text, state and selection of the form.
 std::map<std::string, std::string> Everything(const QtMainWindow& form) {

@@ -45,11 +45,9 @@ using namespace qv;
 
 namespace {
 
-QAction* MenuAction(QMenuBar* bar, const char* name) { return bar->findChild<QAction*>(name); }
+using testing::MenuAction;
 
-QString StatusText(QtFramedWindow& frame) {
-  return frame.findChild<QtStatusLine*>()->text()->full_text();
-}
+using testing::StatusText;
 
 // Chooses a place in the real dialog by typing `typed` and pressing Enter.
 void ChoosePlace(QtFramedWindow& frame, const QString& typed) {

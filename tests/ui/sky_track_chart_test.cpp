@@ -1,9 +1,14 @@
 // The sky track pictures, checked on the rendered image (never against stored
 // picture bytes: fonts differ between machines): synthetic files whose lines
 // lie at known azimuths, altitudes and times put their marks at the expected
-// pixels; the SVG is well-formed and holds the track.
+// pixels, transits their times beside them; a picture for a screen at scale
+// 2 has twice the pixels; the SVG is well-formed and holds the track; the
+// page of paper is the locale's and a long table goes on over more pages.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -16,6 +21,7 @@
 #include "track/events.h"
 #include "track/output_file.h"
 #include "plot/qt_sky_track_chart.h"
+#include "plot/qt_sky_track_page.h"
 #include "track/track.h"
 
 using namespace qv;
@@ -48,6 +54,45 @@ bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int reach
 }
 
 QString Where(QPointF p) { return QString("(%1, %2)").arg(p.x()).arg(p.y()); }
+
+// Whether a pixel of exactly `colour` lies in `box`.
+bool ColourIn(const QImage& image, const QRectF& box, const QColor& colour) {
+  const QRect pixels = box.toAlignedRect().intersected(image.rect());
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+      if (image.pixel(x, y) == colour.rgb()) return true;
+  return false;
+}
+
+// Ten days of a body up about 12 hours a day, hourly: 10 rises, 10 sets and
+// 10 transits at the south.
+OutputFile TenDays() {
+  std::vector<std::string> lines;
+  for (int h = 0; h < 240; ++h) {
+    const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;  // up 6h to 18h, highest 12h
+    const double direction = 90 - 15 * (h % 24 - 6);                      // east at 6h, south at 12h
+    char line[120];
+    std::snprintf(line, sizeof line, "Jan/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm",
+                  1 + h / 24, h % 24, direction > 180 ? direction - 360 : direction, elevation);
+    lines.push_back(line);
+  }
+  return Parse(lines);
+}
+
+// The media box (width, height in points) of every page of a PDF file as
+// Qt writes it ("/MediaBox [0 0 841.890000 595.276000]"), in page order.
+std::vector<QSizeF> MediaBoxes(const QString& path) {
+  QFile pdf(path);
+  std::vector<QSizeF> boxes;
+  if (!pdf.open(QIODevice::ReadOnly)) return boxes;
+  static const QRegularExpression box(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+  auto matches = box.globalMatch(QString::fromLatin1(pdf.readAll()));
+  while (matches.hasNext()) {
+    const QRegularExpressionMatch m = matches.next();
+    boxes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+  }
+  return boxes;
+}
 
 }  // namespace
 
@@ -147,17 +192,7 @@ class SkyTrackChartTest : public QObject {
   // and set times cannot all be written, but every rise, set and transit
   // has its mark, the mark's colour at the event's place.
   void everyEventIsMarkedWhenLabelsAreLeftOut() {
-    std::vector<std::string> lines;
-    for (int h = 0; h < 240; ++h) {
-      const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;  // up 6h to 18h, highest 12h
-      const double direction = 90 - 15 * (h % 24 - 6);                      // east at 6h, south at 12h
-      char line[120];
-      std::snprintf(line, sizeof line,
-                    "Jan/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm", 1 + h / 24,
-                    h % 24, direction > 180 ? direction - 360 : direction, elevation);
-      lines.push_back(line);
-    }
-    const OutputFile file = Parse(lines);
+    const OutputFile file = TenDays();
     const QSize size(700, 350);
     const ChartLayout layout = LayoutChart(file, CoordinateOption::kZenithSouth, size);
     const QImage image = RenderChart(file, CoordinateOption::kZenithSouth, size);
@@ -179,6 +214,138 @@ class SkyTrackChartTest : public QObject {
     QCOMPARE(rises, 10);
     QCOMPARE(sets, 10);
     QCOMPARE(transits, 10);
+  }
+
+  // A transit's time is written beside its mark, as a rise's is: above it,
+  // or below it where the plot's top leaves no room.  A body crossing the
+  // south meridian at 12h at 40 degrees, and one at 88 degrees.
+  void transitTimeIsWrittenBesideItsMark() {
+    for (const double highest : {40.0, 88.0}) {
+      std::vector<std::string> lines;
+      for (int h = 6; h <= 18; ++h) {
+        const double elevation = highest - std::abs(h - 12) * 6.5;
+        char line[120];
+        std::snprintf(line, sizeof line, "Dec/31,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00", h,
+                      -15.0 * (h - 12), elevation);
+        lines.push_back(line);
+      }
+      const OutputFile file = Parse(lines);
+      const std::vector<Event> events = FindEvents(file, CoordinateOption::kZenithSouth).events;
+      const Event* transit = nullptr;
+      for (const Event& e : events)
+        if (e.kind == EventKind::kTransit) transit = &e;
+      QVERIFY(transit);
+      QVERIFY(std::abs(transit->minutes - 12 * 60) < 1e-6);
+      const QSize size(1200, 600);
+      const ChartLayout layout = LayoutChart(file, CoordinateOption::kZenithSouth, size);
+      const QImage image = RenderChart(file, CoordinateOption::kZenithSouth, size);
+      const QPointF at = layout.TimePoint(transit->minutes, transit->elevation);
+      QVERIFY2(ColourNear(image, at, kTransitColour), qPrintable(Where(at)));
+      // The label's ink: the darker transit colour, in a band a text line
+      // high beside the mark, not on the other side.
+      const QColor ink = kTransitColour.darker(120);
+      const QRectF above(at.x() - 60, at.y() - 40, 120, 32), below(at.x() - 60, at.y() + 8, 120, 32);
+      const bool room_above = highest < 80;
+      QVERIFY2(ColourIn(image, room_above ? above : below, ink), qPrintable(QString::number(highest)));
+      QVERIFY2(!ColourIn(image, room_above ? below : above, ink), qPrintable(QString::number(highest)));
+    }
+  }
+
+  // For a screen at scale 2 the picture has twice the pixels each way and
+  // says so; drawn with the same layout, it is the 1x picture made sharp:
+  // each 2x2 block averages to about the 1x pixel.
+  void pictureForAScreenAtScaleTwo() {
+    const OutputFile file = TenDays();
+    const QSize size(700, 350);
+    const QImage one = RenderChart(file, CoordinateOption::kZenithSouth, size);
+    const QImage two = RenderChart(file, CoordinateOption::kZenithSouth, size, std::nullopt, 2.0);
+    QCOMPARE(two.size(), size * 2);
+    QCOMPARE(two.devicePixelRatio(), 2.0);
+    QCOMPARE(two.deviceIndependentSize(), QSizeF(size));
+    QCOMPARE(one.devicePixelRatio(), 1.0);
+    const QImage halved = two.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    long long differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const QColor a = one.pixelColor(x, y), b = halved.pixelColor(x, y);
+        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                std::abs(a.blue() - b.blue()) >
+            120)
+          ++differing;
+      }
+    // Edges of text and lines differ a little; the picture is the same.
+    QVERIFY2(differing < size.width() * size.height() / 50, qPrintable(QString::number(differing)));
+  }
+
+  // Letter where the locale's paper is Letter, A4 elsewhere; the page
+  // landscape.  Media boxes in points: Letter 792 x 612, A4 842 x 595.
+  void paperOfTheLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QSizeF>("page");
+    const QSizeF letter(792, 612), a4(842, 595);
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << letter;
+    QTest::newRow("fr_CA") << QLocale(QLocale::French, QLocale::Canada) << letter;
+    QTest::newRow("es_MX") << QLocale(QLocale::Spanish, QLocale::Mexico) << letter;
+    QTest::newRow("fil_PH") << QLocale(QLocale::Filipino, QLocale::Philippines) << letter;
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << a4;
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << a4;
+    QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << a4;
+    QTest::newRow("es_ES") << QLocale(QLocale::Spanish, QLocale::Spain) << a4;
+    QTest::newRow("C") << QLocale::c() << a4;
+  }
+  void paperOfTheLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QSizeF, page);
+    const QPageLayout layout = PaperPageLayout(locale);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(layout.fullRect(QPageLayout::Point).size(), page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.pdf");
+    const OutputFile file = TenDays();
+    std::string reason;
+    QVERIFY2(SaveChartPages(file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar, "ten-days.txt",
+                            layout, path, reason),
+             reason.c_str());
+    const std::vector<QSizeF> boxes = MediaBoxes(path);
+    QVERIFY(!boxes.empty());
+    for (const QSizeF& box : boxes) QCOMPARE(box, page);
+  }
+
+  // A table longer than the first page goes on over the next, in blocks
+  // side by side: ten days' 30 events take at most two A4 landscape pages
+  // (the picture leaves room for about ten rows a block on the first); the
+  // 294 of 98 days (the longest run is 99 days) take more (six), but fewer
+  // than one block a page would take (a later page holds about 33 rows a
+  // block: ten pages).
+  void longTableGoesOnOverMorePages() {
+    std::vector<std::string> lines;
+    const int month_days[] = {31, 28, 31, 30};
+    int month = 0, day = 1;
+    for (int h = 0; h < 98 * 24; ++h) {
+      if (h > 0 && h % 24 == 0 && ++day > month_days[month]) day = 1, ++month;
+      const double elevation = 40 * std::sin((h % 24 - 6) * kPi / 12) + 5;
+      const double direction = 90 - 15 * (h % 24 - 6);
+      char line[120];
+      std::snprintf(line, sizeof line,
+                    "%s/%2d,%2dh 0m:Drct%+7.2fdeg,Elev%+6.2fdeg,Cot 1.00,Refr 1.00arm",
+                    MonthName(month).data(), day, h % 24, direction > 180 ? direction - 360 : direction,
+                    elevation);
+      lines.push_back(line);
+    }
+    const OutputFile long_file = Parse(lines);
+    QCOMPARE(FindEvents(long_file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar).events.size(),
+             std::size_t{294});
+    QTemporaryDir dir;
+    const QPageLayout layout = PaperPageLayout(QLocale(QLocale::German, QLocale::Germany));
+    std::string reason;
+    QVERIFY(SaveChartPages(TenDays(), CoordinateOption::kZenithSouth, TargetKind::kFixedStar, "ten.txt",
+                           layout, dir.filePath("ten.pdf"), reason));
+    const std::size_t ten = MediaBoxes(dir.filePath("ten.pdf")).size();
+    QVERIFY2(ten >= 1 && ten <= 2, qPrintable(QString::number(ten)));
+    QVERIFY(SaveChartPages(long_file, CoordinateOption::kZenithSouth, TargetKind::kFixedStar,
+                           "hundred.txt", layout, dir.filePath("hundred.pdf"), reason));
+    const std::size_t hundred = MediaBoxes(dir.filePath("hundred.pdf")).size();
+    QVERIFY2(hundred > ten && hundred < 9, qPrintable(QString::number(hundred)));
   }
 
   void svgIsWellFormedAndHoldsTheTrack() {

@@ -2,18 +2,25 @@
 // scale 2 (960x540 in the toolkit's pixels): the status line under the form
 // says what was written and opens the Sky Track window, which fits the
 // screen, names the body (and the planet the rows were filled for), lists the
-// file's events (copyable as text), follows the next run, saves the lines as
-// CSV and the picture as PDF through the real file dialog, and prints through
-// the real print dialog.
+// file's events (copyable as text, the columns as wide as their contents),
+// paints its chart in the screen's device pixels, closes on Esc and Ctrl+W,
+// lets Tab leave the table, tells a screen reader what it is, follows the
+// next run, saves the lines as CSV and the page of paper as PDF through the
+// real file dialog, and prints through the real print dialog, which starts
+// on a file beside the output file.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -79,6 +86,19 @@ std::string Read(const std::string& path, std::size_t limit = std::string::npos)
   return bytes.substr(0, limit);
 }
 
+// The first page's media box of a PDF file (width x height in points), as Qt
+// writes it: "/MediaBox [0 0 842.000000 595.000000]".
+QSizeF MediaBox(const QString& path) {
+  static const QRegularExpression box(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+  const QRegularExpressionMatch m = box.match(QString::fromLatin1(Read(path.toStdString())));
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+QString NameOf(QObject* object) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+  return iface ? iface->text(QAccessible::Name) : QString("(no interface)");
+}
+
 }  // namespace
 
 class SkyTrackEventsTest : public QObject {
@@ -104,6 +124,8 @@ class SkyTrackEventsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(kLargeScreenAtScaleTwo);
+    // A4, whatever the machine's locale (the US one is the Letter case below).
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(960, 540));
     LastOutputRun().reset();
     auto* form = new QtMainWindow(ProgramProcedures(), &platform_);
@@ -193,6 +215,124 @@ class SkyTrackEventsTest : public QObject {
              qPrintable(copied[1]));
   }
 
+  // At scale 2 the chart is painted in the screen's device pixels: its
+  // picture is twice its size each way and says so.  Each column of the
+  // table is as wide as its contents, the last one too (the room left over
+  // stays blank): no value is spread far from its heading.
+  void chartAtThePixelRatioAndColumnsAtTheirContents() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window && window->isVisible());
+    QtSkyTrackChart* chart = window->chart();
+    QCOMPARE(chart->devicePixelRatioF(), 2.0);
+    chart->repaint();
+    QCOMPARE(chart->picture().devicePixelRatio(), 2.0);
+    QCOMPARE(chart->picture().size(), chart->size() * 2);
+
+    QTableWidget* events = window->events();
+    QHeaderView* header = events->horizontalHeader();
+    // Also after the window is resized (by the user, or the window manager
+    // once it knows its frame), when a stretched column would widen.
+    const QSize shown = window->size();
+    window->resize(shown - QSize(100, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), shown - QSize(100, 0), 30000);
+    QCoreApplication::processEvents();  // the layout and the header's own resizing
+    int used = 0;
+    for (int column = 0; column < events->columnCount(); ++column) {
+      const int contents = std::max(static_cast<QAbstractItemView*>(events)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column));
+      QCOMPARE(header->sectionSize(column), contents);
+      used += header->sectionSize(column);
+    }
+    // The table is wider than its columns: a stretched last column would
+    // have taken the rest.
+    QVERIFY2(events->viewport()->width() > used + 100,
+             qPrintable(QString("%1 of %2").arg(used).arg(events->viewport()->width())));
+    window->resize(shown);
+  }
+
+  // Tab leaves the table; the arrows move inside it.
+  void tabLeavesTheTableAndArrowsMoveInside() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 30000);
+    QTableWidget* events = window->events();
+    QVERIFY(events->rowCount() >= 2);
+    events->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(events->hasFocus(), 30000);
+    events->setCurrentCell(0, 0);
+    QTest::keyClick(events, Qt::Key_Down);
+    QCOMPARE(events->currentRow(), 1);
+    QVERIFY(events->hasFocus());
+    QTest::keyClick(events, Qt::Key_Tab);
+    QVERIFY(!events->hasFocus());
+    QVERIFY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(events->currentRow(), 1);  // Tab did not move inside the table
+  }
+
+  // What a screen reader meets: a frame named by the title (not a
+  // "filler"), the list named by its caption with the chosen option as its
+  // value, the chart named and described by what it draws of which file.
+  void screenReaderMeetsAFrameANamedListAndADescribedChart() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), window->windowTitle());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->frame_list());
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), QString("Coordinate for Output"));
+    QCOMPARE(list->text(QAccessible::Value), QString("Zenithal(South=0deg)"));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->chart());
+    QCOMPARE(chart->role(), QAccessible::Graphic);
+    QCOMPARE(chart->text(QAccessible::Name), QString("Sky track chart"));
+    QCOMPARE(chart->text(QAccessible::Description),
+             QString("Sky chart and elevation chart of sirius.txt, Zenithal(South=0deg), Fixed Star."));
+    QCOMPARE(NameOf(window->events()), QString("Events of the file"));
+  }
+
+  // A file deep in folders: the window's status line names its whole path
+  // (shortened on the screen, whole in the tooltip), and the window does
+  // not grow.
+  void aLongPathNeverWidensTheWindow() {
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(window);
+    const QSize size = window->size();
+    std::filesystem::path deep = dir_.path();
+    for (char letter : {'a', 'b', 'c'}) deep /= std::string(200, letter);
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(dir_.path() / "sirius.txt", deep / "sirius.txt");
+    const QString path = QString::fromStdString((deep / "sirius.txt").string());
+    QVERIFY(window->ShowFile(path));
+    QVERIFY2(window->status()->text().startsWith(path + ": "), qPrintable(window->status()->text()));
+    QVERIFY(window->status()->fontMetrics().horizontalAdvance(window->status()->text()) >
+            2 * size.width());
+    QCoreApplication::processEvents();  // the layout's answer to the new text
+    QCOMPARE(window->size(), size);
+    QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    window->status()->repaint();
+    QCOMPARE(window->status()->toolTip(), window->status()->text());
+  }
+
+  // Esc and Ctrl+W close the window; the status line's button opens it
+  // again.
+  void escapeAndControlWClose() {
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+      QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+      QVERIFY(window);
+      if (!window->isVisible()) QTest::mouseClick(Status()->sky_track_button(), Qt::LeftButton);
+      QVERIFY(window->isVisible());
+      window->activateWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 30000);
+      QTest::keyClick(window->events(), key.key(), key.keyboardModifiers());
+      QVERIFY2(!window->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    QTest::mouseClick(Status()->sky_track_button(), Qt::LeftButton);
+    QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+
   // The open window takes the next run's file, its comment in the title.
   void windowFollowsTheNextRun() {
     QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
@@ -229,10 +369,21 @@ class SkyTrackEventsTest : public QObject {
                qPrintable(testing::AnsweredTitle(answer)));
     }
     QCOMPARE(Read(pdf.toStdString(), 5), std::string("%PDF-"));
+    QCOMPARE(window->status()->text(), "Saved " + pdf);
+    // A page of paper, not the picture's size: A4 landscape here, Letter
+    // landscape under a US locale.
+    QCOMPARE(MediaBox(pdf), QSizeF(842, 595));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString letter = QString::fromStdString((dir_.path() / "sirius-letter.pdf").string());
+    const bool saved = window->SavePicture(letter);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(saved);
+    QCOMPARE(MediaBox(letter), QSizeF(792, 612));
   }
 
-  // "Print..." opens the print dialog; Escape prints nothing, printing to a
-  // file typed into it writes the page.
+  // "Print..." opens the print dialog, its file to print to beside the
+  // output file; Escape prints nothing, printing to a file typed into it
+  // writes the page of paper and says where it went.
   void printsThroughThePrintDialog() {
     QtSkyTrackWindow* window = SkyTrackWindowOf(frame_.get());
     QVERIFY(window);
@@ -243,14 +394,21 @@ class SkyTrackEventsTest : public QObject {
     }
     QVERIFY(!window->status()->text().startsWith("Printed"));
     const QString printed = QString::fromStdString((dir_.path() / "printed.pdf").string());
+    QString first_file;
     {
-      testing::DialogAnswer answer([&](QWidget* modal) { return SaveOrPrintTo(printed, modal); });
+      testing::DialogAnswer answer([&](QWidget* modal) {
+        if (auto* file = modal->findChild<QLineEdit*>("filename")) first_file = file->text();
+        return SaveOrPrintTo(printed, modal);
+      });
       QTest::mouseClick(window->print_button(), Qt::LeftButton);
       QVERIFY2(answer.answered() == 1 && answer.failures().isEmpty(),
                qPrintable(testing::AnsweredTitle(answer)));
     }
-    QVERIFY2(window->status()->text().startsWith("Printed"), qPrintable(window->status()->text()));
+    // The window shows the last run's file, sirius-2.txt.
+    QCOMPARE(first_file, QString::fromStdString((dir_.path() / "sirius-2.pdf").string()));
+    QCOMPARE(window->status()->text(), "Printed to " + printed);
     QCOMPARE(Read(printed.toStdString(), 5), std::string("%PDF-"));
+    QCOMPARE(MediaBox(printed), QSizeF(842, 595));
   }
 
   // Rows filled for Jupiter name it in the title; rows changed by hand

@@ -41,6 +41,7 @@
 #include "plan/plan.h"
 #include "plot/qt_plan_chart.h"
 #include "plot/qt_plan_view.h"
+#include "plot/qt_sky_track_page.h"
 #include "runtime/files.h"
 #include "runtime/numeric.h"
 #include "tests/support/dialog_answer.h"
@@ -109,7 +110,7 @@ class TonightWindowTest : public QObject {
   std::unique_ptr<QtFramedWindow> frame_;
 
   QtTonightWindow* Window() const { return TonightWindowOf(frame_.get()); }
-  QAction* Tonight() const { return frame_->menuBar()->findChild<QAction*>("TONIGHT"); }
+  QAction* Tonight() const { return testing::MenuAction(*frame_, "TONIGHT"); }
   QString Path(const std::string& name) const { return QString::fromStdString(dir_.File(name)); }
 
   // Waits for the plan the window has queued; true when it was made.
@@ -527,9 +528,12 @@ class TonightWindowTest : public QObject {
     QCOMPARE(window->status()->toolTip(), "Printed to " + printed);
     const std::string pdf = Read(printed.toStdString());
     QCOMPARE(pdf.substr(0, 5), std::string("%PDF-"));
-    // Portrait A4 here (a German locale would say so too; the test's is C).
-    QVERIFY(pdf.find("/MediaBox [0 0 595") != std::string::npos ||
-            pdf.find("/MediaBox [0 0 612") != std::string::npos);
+    // The locale's paper, portrait: the page Export writes as PDF too.
+    const QSizeF paper = plot::PaperOf(QLocale()).size(QPageSize::Point);
+    const std::string box = "/MediaBox [0 0 " + QString::number(paper.width(), 'f', 6).toStdString() +
+                            " " + QString::number(paper.height(), 'f', 6).toStdString() + "]";
+    QVERIFY2(pdf.find(box) != std::string::npos, box.c_str());
+    QVERIFY2(Read(dir_.File("night.pdf")).find(box) != std::string::npos, box.c_str());
   }
 
   // Ctrl+C on the table copies the selected rows, a heading first.

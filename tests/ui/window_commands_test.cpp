@@ -22,13 +22,9 @@ using namespace qv;
 
 namespace {
 
-QAction* MenuAction(QtFramedWindow& frame, const char* name) {
-  return frame.menuBar()->findChild<QAction*>(name);
-}
+using testing::MenuAction;
 
-QString StatusText(QtFramedWindow& frame) {
-  return frame.findChild<QtStatusLine*>()->text()->full_text();
-}
+using testing::StatusText;
 
 }  // namespace
 

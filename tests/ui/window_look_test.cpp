@@ -85,6 +85,46 @@ class WindowLookTest : public QObject {
     QCOMPARE(PlacedInside(frame, available), placed);
   }
 
+  // A window and the frame the window manager adds (openbox at scale 2: 1
+  // pixel each side, a title bar of 10 and a bottom edge of 3 logical
+  // pixels): the whole frame inside the available area, the window no
+  // smaller than it may be.
+  void FittedWithItsFrame_data() {
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QMargins>("margins");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QMargins openbox(1, 10, 1, 3);
+    const QSize minimum(500, 300);
+    const QRect wide(0, 0, 960, 540);  // 1920 x 1080 at scale 2
+    QTest::newRow("fits: kept") << QRect(200, 100, 600, 400) << openbox << minimum << wide
+                                << QRect(200, 100, 600, 400);
+    // The Sky Track window's 1120 x 820 on the screen at scale 2: without
+    // the frame it would be 960 x 540, 13 pixels too tall with it.
+    QTest::newRow("too large: the frame fills the area")
+        << QRect(0, 0, 1120, 820) << openbox << minimum << wide << QRect(1, 10, 958, 527);
+    QTest::newRow("no frame known") << QRect(0, 0, 1120, 820) << QMargins() << minimum << wide
+                                    << QRect(0, 0, 960, 540);
+    QTest::newRow("panel on top") << QRect(0, 0, 1120, 820) << openbox << minimum
+                                  << QRect(0, 24, 960, 516) << QRect(1, 34, 958, 503);
+    QTest::newRow("below the area: moved up")
+        << QRect(100, 300, 800, 400) << openbox << minimum << wide << QRect(100, 137, 800, 400);
+    QTest::newRow("smaller than its minimum: grown")
+        << QRect(50, 50, 200, 100) << openbox << minimum << wide << QRect(50, 50, 500, 300);
+    QTest::newRow("minimum larger than the area: the area")
+        << QRect(0, 0, 1120, 820) << openbox << QSize(1000, 600) << wide << QRect(1, 10, 958, 527);
+  }
+  void FittedWithItsFrame() {
+    QFETCH(QRect, client);
+    QFETCH(QMargins, margins);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(FittedInside(client, margins, minimum, available), fitted);
+    QVERIFY(available.contains(fitted.marginsAdded(margins)));
+  }
+
   // The real window on the test's screen: its frame's box (the table's outer
   // size) lies inside the screen's available area.
   void WindowOpensInsideTheScreen() {
