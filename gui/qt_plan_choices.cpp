@@ -131,7 +131,9 @@ QtBodyChooser::QtBodyChooser(QWidget* parent) : QWidget(parent) {
   sun_moon->setExpanded(true);
   planets->setExpanded(true);
   coordinates_->setExpanded(true);
-  tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Measured once: a column sized to its contents on every change would
+  // measure the whole catalogue at each keystroke of the search.
+  for (int column = 0; column < tree_->columnCount(); ++column) tree_->resizeColumnToContents(column);
   tree_->header()->setStretchLastSection(false);
 
   add_row_ = new QPushButton("Add &RA/Dec Row", this);

@@ -213,6 +213,19 @@ void QtNightChart::resizeEvent(QResizeEvent* event) {
   cache_ = QImage();
 }
 
+// The focus frame is drawn into the picture: drawn again when the focus comes or goes.
+void QtNightChart::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  cache_ = QImage();
+  update();
+}
+
+void QtNightChart::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  cache_ = QImage();
+  update();
+}
+
 void QtNightChart::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   if (!night_ || !plan_ || event->button() != Qt::LeftButton) return;
