@@ -380,17 +380,26 @@ class TonightWindowTest : public QObject {
              static_cast<int>(plan::Rows(expected, plan::SortBy::kBegin).size()));
     window->chart()->repaint();
     QVERIFY(window->chart()->picture() != before);
-    // The chart draws the minimum altitude where the spin box says.
+    // The chart draws the minimum altitude where the spin box says: a dashed
+    // line of its colour across the plot (a curve crosses a row in a few
+    // pixels only); near enough, as smoothing blends its edges.
     const QImage& picture = window->chart()->picture();
     const QPointF line = plot::LayoutNightChart(*window->night(), QRectF(window->chart()->rect()))
                              .Point(window->night()->SampleTime(1), 10);
     const qreal ratio = picture.devicePixelRatio();
-    bool drawn = false;
-    for (int dy = -2; dy <= 2 && !drawn; ++dy)
-      for (int x = 0; x < picture.width() && !drawn; ++x)
-        drawn = picture.pixelColor(x, int(line.y() * ratio) + dy).rgb() ==
-                plot::kMinimumAltitudeColour.rgb();
-    QVERIFY(drawn);
+    const QColor red = plot::kMinimumAltitudeColour;
+    int most = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+      int count = 0;
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, int(line.y() * ratio) + dy);
+        if (std::abs(c.red() - red.red()) <= 24 && std::abs(c.green() - red.green()) <= 24 &&
+            std::abs(c.blue() - red.blue()) <= 24)
+          ++count;
+      }
+      most = std::max(most, count);
+    }
+    QVERIFY2(most > picture.width() / 4, qPrintable(QString::number(most)));
     window->limits()->SetLimits(plan::Limits{});
     QCOMPARE(window->plans_made(), plans);
   }
