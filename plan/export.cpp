@@ -5,16 +5,20 @@
 
 #include "runtime/civil_calendar.h"
 #include "places/time_zone.h"
+#include "plan/night_parts.h"
 #include "plan/plan.h"
 
 namespace qv::plan {
-namespace {
 
-std::string Fixed(double value, int decimals) {
+std::string FixedText(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
+
+namespace {
+
+std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 std::string Fixed(const std::optional<double>& value, int decimals) {
   return value ? Fixed(*value, decimals) : std::string();
@@ -150,6 +154,25 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
   return text;
 }
 
+std::string PlaceText(const Place& place, double altitude_metres) {
+  std::string where = place.name.empty() ? std::string() : PlaceTitle(place) + " ";
+  where += "(" + Degrees(place.latitude) + ", " + Fixed(std::fabs(place.longitude), 2) +
+           (place.longitude < 0 ? " W" : " E") + ", " + Fixed(altitude_metres, 0) + " m)";
+  return where;
+}
+
+std::string LimitsLine(const Limits& limits) {
+  const std::optional<double> depth = DarknessDepth(limits.dark);
+  return "Limits: altitude at least " + Fixed(limits.min_altitude, 1) + " deg; " +
+         (depth
+              ? "Sun below " + Fixed(*depth, 0) + " deg (" + std::string(DarknessName(limits.dark)) + ")"
+              : std::string("Sun anywhere")) +
+         "; " +
+         (limits.moon_distance > 0
+              ? "Moon at least " + Fixed(limits.moon_distance, 1) + " deg away or set"
+              : std::string("Moon anywhere"));
+}
+
 std::vector<std::string> HeadLines(const Night& night, const NightPlan& plan) {
   const NightRequest& r = night.request;
   const std::string& zone = r.place.zone;
@@ -160,10 +183,8 @@ std::vector<std::string> HeadLines(const Night& night, const NightPlan& plan) {
   std::vector<std::string> lines;
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.year, r.month, r.day);
-  std::string where = r.place.name.empty() ? std::string() : PlaceTitle(r.place) + " ";
-  where += "(" + Degrees(r.place.latitude) + ", " + Fixed(std::fabs(r.place.longitude), 2) +
-           (r.place.longitude < 0 ? " W" : " E") + ", " + Fixed(r.altitude_metres, 0) + " m)";
-  lines.push_back("Night of " + std::string(date) + " at " + where + ", " + zone);
+  lines.push_back("Night of " + std::string(date) + " at " + PlaceText(r.place, r.altitude_metres) +
+                  ", " + zone);
   lines.push_back("From " + LocalIsoText(night.begins, zone) + " to " + LocalIsoText(night.ends, zone));
   if (offsets) {
     const std::optional<ZoneState> at = ZoneAt(zone, static_cast<UnixSeconds>(std::floor(night.begins)));
@@ -179,15 +200,7 @@ std::vector<std::string> HeadLines(const Night& night, const NightPlan& plan) {
                   clock(h.dawn[2]) + ", nautical " + clock(h.dawn[1]) + ", civil " + clock(h.dawn[0]));
   lines.push_back("Moon: rises " + clock(h.moonrise) + ", sets " + clock(h.moonset) + " (upper limb); " +
                   h.moon_phase + ", " + Fixed(h.moon_illuminated_percent, 1) + "% illuminated");
-  const std::optional<double> depth = DarknessDepth(plan.limits.dark);
-  lines.push_back("Limits: altitude at least " + Fixed(plan.limits.min_altitude, 1) + " deg; " +
-                  (depth ? "Sun below " + Fixed(*depth, 0) + " deg (" +
-                               std::string(DarknessName(plan.limits.dark)) + ")"
-                         : std::string("Sun anywhere")) +
-                  "; " +
-                  (plan.limits.moon_distance > 0
-                       ? "Moon at least " + Fixed(plan.limits.moon_distance, 1) + " deg away or set"
-                       : std::string("Moon anywhere")));
+  lines.push_back(LimitsLine(plan.limits));
   return lines;
 }
 

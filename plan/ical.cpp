@@ -6,16 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plan/night_parts.h"
+#include "plan/season.h"
 #include "runtime/program_info.h"
 
 namespace qv::plan {
 namespace {
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
+std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 // A date-time property in `zone` (with its TZID), or in UTC without one.
 icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant when,
@@ -49,6 +47,29 @@ std::string Description(const Night& night, const NightPlan& plan, const BodyPla
   return text;
 }
 
+// A calendar with its version, product and scale, and the zone's VTIMEZONE
+// (`zone` nothing when libical does not know it: the times go out in UTC).
+icalcomponent* NewCalendar(const std::string& zone_name, icaltimezone*& zone) {
+  icalcomponent* calendar = icalcomponent_new_vcalendar();
+  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+  const std::string product = "-//quorvel//quorvel-plan " + std::string(ProgramVersion()) + "//EN";
+  icalcomponent_add_property(calendar, icalproperty_new_prodid(product.c_str()));
+  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+  zone = icaltimezone_get_builtin_timezone(zone_name.c_str());
+  if (zone)
+    icalcomponent_add_component(calendar, icalcomponent_new_clone(icaltimezone_get_component(zone)));
+  return calendar;
+}
+
+// The calendar's text; the calendar is freed.
+std::string CalendarText(icalcomponent* calendar) {
+  char* text = icalcomponent_as_ical_string_r(calendar);
+  std::string result = text ? text : "";
+  std::free(text);
+  icalcomponent_free(calendar);
+  return result;
+}
+
 }  // namespace
 
 std::string WindowSummary(const Night& night, const BodyPlan& body, const Window& window) {
@@ -58,14 +79,8 @@ std::string WindowSummary(const Night& night, const BodyPlan& body, const Window
 }
 
 std::string PlanIcs(const Night& night, const NightPlan& plan, std::time_t stamp) {
-  icalcomponent* calendar = icalcomponent_new_vcalendar();
-  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-  const std::string product = "-//quorvel//quorvel-plan " + std::string(ProgramVersion()) + "//EN";
-  icalcomponent_add_property(calendar, icalproperty_new_prodid(product.c_str()));
-  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-  icaltimezone* zone = icaltimezone_get_builtin_timezone(night.request.place.zone.c_str());
-  if (zone)
-    icalcomponent_add_component(calendar, icalcomponent_new_clone(icaltimezone_get_component(zone)));
+  icaltimezone* zone = nullptr;
+  icalcomponent* calendar = NewCalendar(night.request.place.zone, zone);
   const std::string place =
       night.request.place.name.empty() ? night.request.place.zone : PlaceTitle(night.request.place);
   char date[32];
@@ -92,11 +107,55 @@ std::string PlanIcs(const Night& night, const NightPlan& plan, std::time_t stamp
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     icalcomponent_add_component(calendar, event);
   }
-  char* text = icalcomponent_as_ical_string_r(calendar);
-  std::string result = text ? text : "";
-  std::free(text);
-  icalcomponent_free(calendar);
-  return result;
+  return CalendarText(calendar);
+}
+
+std::string BestNightsIcs(const Season& season, const SeasonPlan& plan, std::size_t count,
+                          std::time_t stamp) {
+  const Place& where = season.request.place;
+  icaltimezone* zone = nullptr;
+  icalcomponent* calendar = NewCalendar(where.zone, zone);
+  const std::string place = where.name.empty() ? where.zone : PlaceTitle(where);
+  const std::vector<std::string> head = SeasonHeadLines(season, plan);
+  int number = 0;
+  for (std::size_t row : RankedRows(plan)) {
+    std::size_t rank = 0;
+    for (const BestNight& best : BestNights(plan, row, count)) {
+      ++rank;
+      const Night& night = season.nights[best.night];
+      const SeasonNight& n = plan.nights[best.night];
+      const SeasonBody& body = n.rows[row];
+      std::string date = NightDate(night);
+      std::erase(date, '-');
+      for (const Interval& stretch : body.moonless) {
+        icalcomponent* event = icalcomponent_new_vevent();
+        const std::string uid = date + "-" + std::to_string(++number) + "-" +
+                                std::to_string(static_cast<long long>(std::llround(stretch.begins))) +
+                                "@quorvel-plan";
+        icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                              stamp, 0, icaltimezone_get_utc_timezone())));
+        icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtstart, stretch.begins, zone));
+        icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtend, stretch.ends, zone));
+        const std::string summary = body.name + ": best night " + std::to_string(rank) + ", " +
+                                    Fixed(body.moonless_hours, 2) + " h with the Moon down";
+        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+        const std::string& tz = where.zone;
+        const std::string description =
+            body.name + " observable with the Moon down from " + LocalIsoText(stretch.begins, tz) +
+            " to " + LocalIsoText(stretch.ends, tz) + " (" + Fixed(stretch.hours(), 2) +
+            " h); in the night of " + NightDate(night) + " " + Fixed(body.moonless_hours, 2) + " h of " +
+            Fixed(body.observable_hours, 2) + " h observable, " + Fixed(n.dark_moonless_hours, 2) +
+            " h dark without the Moon, the Moon " + Fixed(n.plan.head.moon_illuminated_percent, 0) +
+            "% illuminated.\n" + head[0] + ".\n" + LimitsLine(plan.limits) + ".";
+        icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_location(place.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_component(calendar, event);
+      }
+    }
+  }
+  return CalendarText(calendar);
 }
 
 }  // namespace qv::plan

@@ -181,6 +181,36 @@ std::vector<Window> Windows(const Night& night, const BodyTrack& track, const Li
   return windows;
 }
 
+// The stretches of the night where a condition holds, the condition given
+// for each segment of two samples as the part of it where it holds.
+template <typename SpanOfSegment>
+std::vector<Interval> IntervalsWhere(const Night& night, SpanOfSegment span_of) {
+  std::vector<Interval> intervals;
+  bool open = false;
+  double begin = 0;
+  for (std::size_t i = 0; i + 1 < night.samples; ++i) {
+    const Span s = span_of(i);
+    const double base = static_cast<double>(i);
+    if (open && (s.empty() || s.lo > 0)) {
+      open = false;
+      if (base > begin) intervals.push_back({night.SampleTime(begin), night.SampleTime(base)});
+    }
+    if (s.empty()) continue;
+    if (!open) {
+      open = true;
+      begin = base + s.lo;
+    }
+    if (s.hi < 1) {
+      open = false;
+      if (base + s.hi > begin)
+        intervals.push_back({night.SampleTime(begin), night.SampleTime(base + s.hi)});
+    }
+  }
+  const double last = static_cast<double>(night.samples - 1);
+  if (open && last > begin) intervals.push_back({night.SampleTime(begin), night.SampleTime(last)});
+  return intervals;
+}
+
 std::optional<NightEvent> First(const BodyTrack& track, track::EventKind kind, int depth = 0) {
   for (const NightEvent& e : track.events)
     if (e.kind == kind && e.depth == depth) return e;
@@ -257,17 +287,59 @@ NightPlan ApplyLimits(const Night& night, const Limits& limits) {
   const bool waxing = At(night.moon.illuminated, at + 0.5) > At(night.moon.illuminated, at - 0.5);
   head.moon_phase = PhaseName(head.moon_illuminated_percent, waxing);
 
-  for (const BodyTrack& track : night.bodies) {
-    BodyPlan body;
-    body.track = &track;
-    const bool limb = track.spec.is_sun() || track.spec.is_moon();
-    body.rise = First(track, limb ? EventKind::kLimbRise : EventKind::kRise);
-    body.transit = First(track, EventKind::kTransit);
-    body.set = First(track, limb ? EventKind::kLimbSet : EventKind::kSet);
-    body.windows = Windows(night, track, limits);
-    plan.bodies.push_back(std::move(body));
-  }
+  for (const BodyTrack& track : night.bodies) plan.bodies.push_back(PlanBody(night, track, limits));
   return plan;
+}
+
+BodyPlan PlanBody(const Night& night, const BodyTrack& track, const Limits& limits) {
+  using track::EventKind;
+  BodyPlan body;
+  body.track = &track;
+  const bool limb = track.spec.is_sun() || track.spec.is_moon();
+  body.rise = First(track, limb ? EventKind::kLimbRise : EventKind::kRise);
+  body.transit = First(track, EventKind::kTransit);
+  body.set = First(track, limb ? EventKind::kLimbSet : EventKind::kSet);
+  body.windows = Windows(night, track, limits);
+  return body;
+}
+
+std::vector<Interval> DarkIntervals(const Night& night, Darkness dark) {
+  const std::optional<double> depth = DarknessDepth(dark);
+  const BodyTrack& sun = night.sun;
+  return IntervalsWhere(night, [&](std::size_t i) {
+    if (depth) return Below(sun.true_elevation[i], sun.true_elevation[i + 1], *depth);
+    return Below(sun.true_elevation[i] + sun.semi_diameter[i],
+                 sun.true_elevation[i + 1] + sun.semi_diameter[i + 1], -track::kHorizonRefraction);
+  });
+}
+
+std::vector<Interval> MoonDownIntervals(const Night& night) {
+  const BodyTrack& moon = night.moon;
+  return IntervalsWhere(night, [&](std::size_t i) {
+    return Below(moon.true_elevation[i] + moon.semi_diameter[i],
+                 moon.true_elevation[i + 1] + moon.semi_diameter[i + 1], -track::kHorizonRefraction);
+  });
+}
+
+std::vector<Interval> IntersectIntervals(const std::vector<Interval>& a,
+                                         const std::vector<Interval>& b) {
+  std::vector<Interval> shared;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const Instant lo = std::max(a[i].begins, b[j].begins), hi = std::min(a[i].ends, b[j].ends);
+    if (hi > lo) shared.push_back({lo, hi});
+    if (a[i].ends < b[j].ends)
+      ++i;
+    else
+      ++j;
+  }
+  return shared;
+}
+
+double TotalHours(const std::vector<Interval>& intervals) {
+  double hours = 0;
+  for (const Interval& interval : intervals) hours += interval.hours();
+  return hours;
 }
 
 }  // namespace qv::plan

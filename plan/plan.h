@@ -201,6 +201,25 @@ struct NightPlan {
 // The windows and the rest for these limits, from the kept samples alone.
 NightPlan ApplyLimits(const Night& night, const Limits& limits);
 
+// One body's rise, transit, set and windows, as ApplyLimits finds them for
+// each body asked; also for the night's own Sun and Moon tracks.
+BodyPlan PlanBody(const Night& night, const BodyTrack& track, const Limits& limits);
+
+// A stretch of the night, found between the samples by linear interpolation
+// as the windows are.
+struct Interval {
+  Instant begins = 0, ends = 0;
+  double hours() const { return (ends - begins) / 3600; }
+};
+// Where the Sun's centre (true elevation) is below the darkness limit; for
+// kAny, where the Sun's upper limb is below the horizon of the events.
+std::vector<Interval> DarkIntervals(const Night& night, Darkness dark);
+// Where the Moon's upper limb is below the horizon of the events.
+std::vector<Interval> MoonDownIntervals(const Night& night);
+// The parts two sets of intervals (each in time order, disjoint) share.
+std::vector<Interval> IntersectIntervals(const std::vector<Interval>& a, const std::vector<Interval>& b);
+double TotalHours(const std::vector<Interval>& intervals);
+
 // Airmass after Kasten, F. and Young, A. T. (1989), "Revised optical air mass
 // tables and approximation formula", Applied Optics 28, 4735:
 // X = 1 / (sin h + 0.50572 (h + 6.07995)^-1.6364), h the true elevation in

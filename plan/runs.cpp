@@ -1,5 +1,6 @@
 #include "plan/runs.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 
 #include "almanac/almanac.h"
 #include "form/control_table.h"
@@ -158,28 +160,65 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool ReadAll(int fd, std::string& bytes) {
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;  // the read end of its pipe
+};
+
+// Reads every child's pipe to its end, whichever has bytes first, and closes
+// it; `ok[w]` false when a read failed.
+void ReadEvery(std::vector<Worker>& children, std::vector<std::string>& bytes, std::vector<bool>& ok) {
+  std::vector<pollfd> open;
+  std::vector<std::size_t> owner;
+  for (std::size_t w = 0; w < children.size(); ++w)
+    if (children[w].pid >= 0) {
+      open.push_back({children[w].fd, POLLIN, 0});
+      owner.push_back(w);
+    }
   char buffer[65536];
-  while (true) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  while (!open.empty()) {
+    if (poll(open.data(), open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      for (std::size_t k = 0; k < open.size(); ++k) {
+        ok[owner[k]] = false;
+        close(open[k].fd);
+      }
+      return;
+    }
+    for (std::size_t k = open.size(); k-- > 0;) {
+      if (!open[k].revents) continue;
+      const ssize_t n = read(open[k].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        bytes[owner[k]].append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0) ok[owner[k]] = false;
+      close(open[k].fd);
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+      owner.erase(owner.begin() + static_cast<std::ptrdiff_t>(k));
+    }
   }
 }
 
-// A child: its share of the runs (every `workers`-th from `first`), each
-// record written to `fd` as soon as it is made.
-[[noreturn]] void Child(const std::vector<RunSetup>& setups, std::size_t first, std::size_t workers,
-                        int fd) {
+// A job's bytes framed for the pipe: their count (8 bytes), then the bytes.
+std::string Framed(const std::string& bytes) {
+  const std::uint64_t size = bytes.size();
+  std::string out(reinterpret_cast<const char*>(&size), sizeof size);
+  return out + bytes;
+}
+
+// A child: its share of the jobs (every `workers`-th from `first`), each
+// job's bytes written to `fd` as soon as they are made.
+[[noreturn]] void Child(std::size_t jobs, const std::function<std::string(std::size_t)>& job,
+                        std::size_t first, std::size_t workers, int fd) {
   int status = 0;
   // Nothing may unwind out of the child into the parent's frames (their
   // destructors would remove the parent's folder): any throw ends it.
   try {
     almanac::ReopenEphemerisFiles();
-    for (std::size_t i = first; i < setups.size(); i += workers)
-      if (!WriteAll(fd, Encode(RunInThisProcess(setups[i])))) {
+    for (std::size_t i = first; i < jobs; i += workers)
+      if (!WriteAll(fd, Framed(job(i)))) {
         status = 1;
         break;
       }
@@ -230,20 +269,20 @@ RunOutcome RunInThisProcess(const RunSetup& setup) {
   return outcome;
 }
 
-std::vector<RunOutcome> RunAll(const std::vector<RunSetup>& setups, int workers) {
+std::vector<WorkerResult> InWorkers(std::size_t jobs, int workers,
+                                    const std::function<std::string(std::size_t)>& job) {
   std::size_t count =
       workers > 0 ? static_cast<std::size_t>(workers) : static_cast<std::size_t>(UsableProcessors());
-  count = std::min(count, setups.size());
-  std::vector<RunOutcome> outcomes(setups.size());
+  count = std::min(count, jobs);
+  std::vector<WorkerResult> results(jobs);
   if (count <= 1) {
-    for (std::size_t i = 0; i < setups.size(); ++i) outcomes[i] = RunInThisProcess(setups[i]);
-    return outcomes;
+    for (std::size_t i = 0; i < jobs; ++i) {
+      results[i].bytes = job(i);
+      results[i].done = true;
+    }
+    return results;
   }
   std::fflush(nullptr);  // nothing buffered is written twice
-  struct Worker {
-    pid_t pid = -1;
-    int fd = -1;
-  };
   std::vector<Worker> children(count);
   std::string failure;
   for (std::size_t w = 0; w < count; ++w) {
@@ -262,39 +301,63 @@ std::vector<RunOutcome> RunAll(const std::vector<RunSetup>& setups, int workers)
     if (pid == 0) {
       close(fds[0]);
       for (std::size_t other = 0; other < w; ++other) close(children[other].fd);
-      Child(setups, w, count, fds[1]);
+      Child(jobs, job, w, count, fds[1]);
     }
     close(fds[1]);
     children[w] = {pid, fds[0]};
   }
-  // Each child's records, in the order it made its runs.
+  // Every child's bytes as they come (a child whose pipe is full waits for
+  // its reader), then each child's jobs, in the order it made them.
+  std::vector<std::string> received(count);
+  std::vector<bool> read_ok(count, true);
+  ReadEvery(children, received, read_ok);
   for (std::size_t w = 0; w < count; ++w) {
     Worker& child = children[w];
     if (child.pid < 0) continue;
-    std::string bytes;
-    const bool read_ok = ReadAll(child.fd, bytes);
-    close(child.fd);
+    const std::string& bytes = received[w];
     int status = 0;
     while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    Decoder in(bytes);
-    std::size_t i = w;
-    for (; i < setups.size() && !in.done(); i += count) {
-      RunOutcome outcome = Decode(in);
-      if (in.failed()) break;
-      outcomes[i] = std::move(outcome);
+    std::size_t at = 0, i = w;
+    for (; i < jobs; i += count) {
+      std::uint64_t size = 0;
+      if (bytes.size() - at < sizeof size) break;
+      std::memcpy(&size, bytes.data() + at, sizeof size);
+      if (bytes.size() - at - sizeof size < size) break;
+      results[i].bytes = bytes.substr(at + sizeof size, static_cast<std::size_t>(size));
+      results[i].done = true;
+      at += sizeof size + static_cast<std::size_t>(size);
     }
-    const bool complete = read_ok && !in.failed() && i >= setups.size();
+    const bool complete = read_ok[w] && i >= jobs;
     if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       const std::string why = WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                                   : "ended before it made all its runs";
-      for (; i < setups.size(); i += count)
-        if (outcomes[i].error.empty()) outcomes[i].error = "the worker process " + why;
+      for (; i < jobs; i += count)
+        if (results[i].error.empty()) results[i].error = "the worker process " + why;
     }
   }
   if (!failure.empty())
-    for (std::size_t i = 0; i < setups.size(); ++i)
-      if (!outcomes[i].ok && outcomes[i].error.empty()) outcomes[i].error = failure;
+    for (WorkerResult& result : results)
+      if (!result.done && result.error.empty()) result.error = failure;
+  return results;
+}
+
+std::vector<RunOutcome> RunAll(const std::vector<RunSetup>& setups, int workers) {
+  const std::vector<WorkerResult> results = InWorkers(
+      setups.size(), workers, [&](std::size_t i) { return Encode(RunInThisProcess(setups[i])); });
+  std::vector<RunOutcome> outcomes(setups.size());
+  for (std::size_t i = 0; i < setups.size(); ++i) {
+    if (!results[i].done) {
+      outcomes[i].error = results[i].error;
+      continue;
+    }
+    Decoder in(results[i].bytes);
+    outcomes[i] = Decode(in);
+    if (in.failed()) {
+      outcomes[i] = RunOutcome();
+      outcomes[i].error = "the worker process ended before it made all its runs";
+    }
+  }
   return outcomes;
 }
 

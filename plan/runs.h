@@ -10,6 +10,7 @@
 // so a file is byte for byte what the same run makes in this process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct RunOutcome {
   bool bad_input = false;  // refused by the set-up (the fill, the place), not a failure of the system
   std::vector<std::string> notes;
 };
+
+// Jobs on worker processes made as the runs are: `job(i)` for each i below
+// `jobs`, on `workers` child processes (0: as many as the processors the
+// process may use; at most one a job), its bytes handed back through a pipe;
+// with 1 worker, or for a single job, in this process.  `job` runs in a
+// forked child: it may use the parent's memory as it was at the fork, and
+// what it changes there stays in the child.
+struct WorkerResult {
+  bool done = false;
+  std::string bytes;  // what job(i) gave
+  std::string error;  // when not done: why (the worker process ended, a fork failed)
+};
+std::vector<WorkerResult> InWorkers(std::size_t jobs, int workers,
+                                    const std::function<std::string(std::size_t)>& job);
 
 // One run in this process: a new form, started up, set up, "Output".
 RunOutcome RunInThisProcess(const RunSetup& setup);

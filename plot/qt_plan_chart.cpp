@@ -30,9 +30,9 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), qs
 // The sky by the Sun's true elevation: day, civil, nautical, astronomical, night.
 QColor SkyColour(double sun) {
   if (sun > -0.833) return kDayColour;
-  if (sun > -6) return QColor(0xa9, 0xbf, 0xdc);
-  if (sun > -12) return QColor(0x6b, 0x84, 0xab);
-  if (sun > -18) return QColor(0x35, 0x47, 0x6d);
+  if (sun > -6) return kCivilColour;
+  if (sun > -12) return kNauticalColour;
+  if (sun > -18) return kAstronomicalColour;
   return kNightColour;
 }
 

@@ -27,6 +27,10 @@ inline constexpr QSize kDefaultNightChartSize(1400, 700);
 // The colours the tests look for.
 inline const QColor kNightColour(0x10, 0x18, 0x30);
 inline const QColor kDayColour(0xdd, 0xe8, 0xf4);
+// The twilights between them (the season chart shades with the same).
+inline const QColor kCivilColour(0xa9, 0xbf, 0xdc);
+inline const QColor kNauticalColour(0x6b, 0x84, 0xab);
+inline const QColor kAstronomicalColour(0x35, 0x47, 0x6d);
 inline const QColor kMinimumAltitudeColour(0xc0, 0x30, 0x30);
 
 // Where the plot goes inside `area`, and the pixel of an instant and an

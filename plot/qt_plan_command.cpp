@@ -15,17 +15,24 @@
 #include "plan/bodies.h"
 #include "plan/ical.h"
 #include "plan/plan.h"
+#include "plan/season.h"
 #include "plot/qt_plan_chart.h"
+#include "plot/qt_season_chart.h"
 #include "runtime/program_info.h"
 #include "runtime/user_file_write.h"
 
 namespace qv::plot {
 namespace {
 
-constexpr const char* kUsage = "Usage: quorvel-plan [OPTION]... BODY...\n";
+constexpr const char* kUsage =
+    "Usage: quorvel-plan [OPTION]... BODY...\n"
+    "  or:  quorvel-plan --season=YYYY [OPTION]... [BODY]...\n"
+    "  or:  quorvel-plan --from=YYYY-MM-DD --nights=N [OPTION]... [BODY]...\n";
 
 constexpr const char* kHelp =
     "Usage: quorvel-plan [OPTION]... BODY...\n"
+    "  or:  quorvel-plan --season=YYYY [OPTION]... [BODY]...\n"
+    "  or:  quorvel-plan --from=YYYY-MM-DD --nights=N [OPTION]... [BODY]...\n"
     "Plan one night from one place: for each BODY its rise, transit and set and\n"
     "the windows in which it stands at least --min-altitude high while the Sun\n"
     "is below the darkness limit and the Moon far enough, from local noon of\n"
@@ -46,6 +53,13 @@ constexpr const char* kHelp =
     "  --altitude=M            metres above sea level (default 0)\n"
     "  --date=YYYY-MM-DD       the date whose noon begins the night (default:\n"
     "                            today in the place's zone)\n"
+    "A season, many nights in a row (each a night as above):\n"
+    "  --season=YYYY           every night of the year YYYY\n"
+    "  --from=YYYY-MM-DD       the first night's date, with\n"
+    "  --nights=N              the number of nights, 1 to 366\n"
+    "  --best=N                the N best nights of each body (the most hours\n"
+    "                            observable with the Moon down; ties: the darker\n"
+    "                            night) instead of the table of the nights\n"
     "The limits:\n"
     "  --min-altitude=DEG      refracted elevation at least DEG (default 30)\n"
     "  --dark=civil|nautical|astronomical|any\n"
@@ -58,10 +72,15 @@ constexpr const char* kHelp =
     "  --sort=best|begin|hours|magnitude\n"
     "                          the table's order (default begin)\n"
     "  --csv                   the plan as CSV on standard output, one row per\n"
-    "                            window in time order, instead of the table\n"
-    "  --ics=FILE              the windows as an iCalendar file\n"
-    "  --chart=OUT             the night chart, OUT.png, OUT.svg or OUT.pdf\n"
-    "  --page=OUT.pdf          the chart and the table on one paper page\n"
+    "                            window in time order (a season: one row per\n"
+    "                            night and body; with --best, the best nights),\n"
+    "                            instead of the table\n"
+    "  --ics=FILE              the windows as an iCalendar file (a season: the\n"
+    "                            best nights' hours with the Moon down)\n"
+    "  --chart=OUT             the night chart (a season: the season chart),\n"
+    "                            OUT.png, OUT.svg or OUT.pdf\n"
+    "  --page=OUT.pdf          the chart and the table (a season: the best\n"
+    "                            nights) on one paper page\n"
     "  --paper=a4|letter       the page's paper (default: by the locale)\n"
     "  --keep-runs=DIR         keep the runs' output files in DIR\n"
     "      --help              display this help and exit\n"
@@ -69,6 +88,8 @@ constexpr const char* kHelp =
     "\n"
     "Times are local, with the offset in force at each instant (a night in which\n"
     "the clock changes shows both); the CSV writes them as 2027-03-14T21:05:12+01:00.\n"
+    "A season's chart has a row per night and the local clock of each night across,\n"
+    "so that a change of the clock shows as a step.\n"
     "\n"
     "Exit status:\n"
     " 0  if the plan was made and written,\n"
@@ -105,6 +126,81 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string& r
   return written.ok;
 }
 
+// The season: its nights from --season or --from and --nights, then the
+// outputs as for one night.
+int SeasonMain(const plan::NightRequest& night, std::optional<int> season_year,
+               const std::optional<std::string>& from_text, std::optional<int> nights,
+               std::optional<int> best, const plan::Limits& limits, bool csv,
+               const std::optional<std::string>& ics, const std::optional<std::string>& chart,
+               const std::optional<std::string>& page, std::optional<QPageSize::PageSizeId> paper,
+               std::ostream& out, std::ostream& err, const std::function<void()>& start_toolkit) {
+  plan::SeasonRequest request;
+  request.place = night.place;
+  request.altitude_metres = night.altitude_metres;
+  request.bodies = night.bodies;
+  request.keep_runs = night.keep_runs;
+  if (season_year) {
+    request.year = *season_year;
+    request.month = 1;
+    request.day = 1;
+    request.nights = plan::NightsOfYear(*season_year);
+  } else {
+    if (from_text) {
+      if (!ParseDate(*from_text, request.year, request.month, request.day)) {
+        err << "quorvel-plan: invalid date '" << *from_text << "' (YYYY-MM-DD, a day of the calendar)\n";
+        return kPlanUsage;
+      }
+    } else {
+      plan::LocalDateOf(static_cast<plan::Instant>(std::time(nullptr)), request.place.zone, request.year,
+                        request.month, request.day);
+    }
+    request.nights = *nights;
+  }
+  const plan::SeasonResult result = plan::PlanSeason(request);
+  if (!result.season) {
+    err << "quorvel-plan: " << result.error << '\n';
+    return result.bad_input ? kPlanUsage : kPlanFailed;
+  }
+  const plan::Season& season = *result.season;
+  const plan::SeasonPlan season_plan = plan::ApplySeasonLimits(season, limits);
+  int code = kPlanOk;
+  std::string reason;
+  if (ics &&
+      !WriteFile(*ics, plan::BestNightsIcs(season, season_plan, best.value_or(10), std::time(nullptr)),
+                 reason)) {
+    err << *ics << ": " << reason << '\n';
+    code = kPlanFailed;
+  }
+  if (chart || page) start_toolkit();
+  if (chart && !SaveSeasonChart(season, season_plan, kDefaultSeasonChartSize,
+                                QString::fromStdString(*chart), reason)) {
+    err << *chart << ": " << reason << '\n';
+    code = kPlanFailed;
+  }
+  if (page && !SaveSeasonPage(season, season_plan, best.value_or(5), paper.value_or(LocalePaper()),
+                              QString::fromStdString(*page), reason)) {
+    err << *page << ": " << reason << '\n';
+    code = kPlanFailed;
+  }
+  if (best) {
+    if (csv) {
+      out << plan::BestNightsCsv(season, season_plan, static_cast<std::size_t>(*best));
+    } else {
+      for (const std::string& line : plan::SeasonHeadLines(season, season_plan)) out << line << '\n';
+      for (const std::string& note : season.notes) out << "Note: " << note << '\n';
+      out << '\n' << plan::BestNightsText(season, season_plan, static_cast<std::size_t>(*best));
+    }
+  } else {
+    out << (csv ? plan::SeasonCsv(season, season_plan) : plan::SeasonText(season, season_plan));
+  }
+  out.flush();
+  if (!out) {
+    err << "quorvel-plan: cannot write standard output\n";
+    code = kPlanFailed;
+  }
+  return code;
+}
+
 }  // namespace
 
 int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -118,7 +214,9 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     err << "quorvel-plan: " << problem << '\n';
     return kPlanUsage;
   };
-  std::optional<std::string> place_name, zone, targets, ics, chart, page, keep_runs;
+  std::optional<std::string> place_name, zone, targets, ics, chart, page, keep_runs, from_text;
+  std::optional<int> season_year, nights, best;
+  bool sorted = false;
   std::optional<double> longitude, latitude;
   double altitude = 0;
   std::optional<std::string> date_text;
@@ -152,9 +250,9 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
     static const char* const kValued[] = {
-        "--place",        "--longitude", "--latitude",      "--zone",     "--altitude", "--date",
-        "--min-altitude", "--dark",      "--moon-distance", "--targets",  "--sort",     "--ics",
-        "--chart",        "--page",      "--paper",         "--keep-runs"};
+        "--place", "--longitude",     "--latitude", "--zone", "--altitude", "--date",  "--min-altitude",
+        "--dark",  "--moon-distance", "--targets",  "--sort", "--ics",      "--chart", "--page",
+        "--paper", "--keep-runs",     "--season",   "--from", "--nights",   "--best"};
     if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
       return usage("unrecognized option '" + a + "'");
     std::string value;
@@ -205,6 +303,21 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
       const std::optional<plan::SortBy> by = plan::SortFromName(value);
       if (!by) return bad("invalid sort '" + value + "' (best, begin, hours or magnitude)");
       sort = *by;
+      sorted = true;
+    } else if (name == "--season") {
+      if (!number(1, 9999, x) || x != std::floor(x))
+        return bad("invalid season '" + value + "' (a year, YYYY)");
+      season_year = static_cast<int>(x);
+    } else if (name == "--from") {
+      from_text = value;
+    } else if (name == "--nights") {
+      if (!number(1, plan::kMostSeasonNights, x) || x != std::floor(x))
+        return bad("invalid number of nights '" + value + "' (1 to 366)");
+      nights = static_cast<int>(x);
+    } else if (name == "--best") {
+      if (!number(1, 10000, x) || x != std::floor(x))
+        return bad("invalid number of best nights '" + value + "' (1 or more)");
+      best = static_cast<int>(x);
     } else if (name == "--ics") {
       ics = value;
     } else if (name == "--chart") {
@@ -244,6 +357,17 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     request.place.zone = *zone;
   }
   request.altitude_metres = altitude;
+  const bool season_mode = season_year || from_text || nights;
+  if (season_mode) {
+    if (season_year && (from_text || nights))
+      return usage("--season goes alone, or --from with --nights");
+    if (from_text && !nights) return usage("--from needs --nights");
+    if (date_text)
+      return usage("--date is for one night: a season takes --season, or --from and --nights");
+    if (sorted) return usage("--sort is for one night's windows");
+  } else if (best) {
+    return usage("--best is for a season: --season, or --from and --nights");
+  }
   if (date_text) {
     if (!ParseDate(*date_text, request.year, request.month, request.day))
       return bad("invalid date '" + *date_text + "' (YYYY-MM-DD, a day of the calendar)");
@@ -263,8 +387,11 @@ int PlanCommandMain(const std::vector<std::string>& arguments, std::ostream& out
     if (!list) return bad(why);
     request.bodies.insert(request.bodies.end(), list->begin(), list->end());
   }
-  if (request.bodies.empty()) return usage("no BODY (and no --targets)");
   if (keep_runs) request.keep_runs = *keep_runs;
+  if (season_mode)
+    return SeasonMain(request, season_year, from_text, nights, best, limits, csv, ics, chart, page,
+                      paper, out, err, start_toolkit);
+  if (request.bodies.empty()) return usage("no BODY (and no --targets)");
 
   const plan::NightResult result = plan::PlanNight(request);
   if (!result.night) {

@@ -68,7 +68,10 @@ NightRequest Request(const Place& place, int year, int month, int day,
 
 Night Planned(const NightRequest& request) {
   NightResult result = PlanNight(request);
-  if (!result.night) ADD_FAILURE() << result.error;
+  if (!result.night) {
+    ADD_FAILURE() << result.error;
+    return Night();
+  }
   return std::move(*result.night);
 }
 

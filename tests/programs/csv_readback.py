@@ -12,6 +12,17 @@ the bodies, in the order given after the file, each in at least one row.
 
     csv_readback.py --plan CSV-FILE BODY...
 
+Or the CSV of a season (--season): its header, one row of 20 cells a night
+and body, the nights one day apart from FIRST-DATE on, for each night the Sun,
+the Moon and then the bodies in the order given; local ISO 8601 times whose
+offset is the zone's at that instant (ZONE, by Python's zoneinfo); numbers
+where numbers go.  Or its best nights (--best): ranks 1, 2, ... for each
+body, its hours with the Moon down never more than its hours nor rising
+down the ranks.
+
+    csv_readback.py --season CSV-FILE ZONE FIRST-DATE NIGHTS BODY...
+    csv_readback.py --best CSV-FILE BODY...
+
 Exits 0 when they agree, 1 with the first difference on standard error."""
 import csv
 import datetime
@@ -60,6 +71,78 @@ def plan_main(csv_name, bodies):
     if sorted(set(seen)) != sorted(set(bodies)):
         sys.exit("bodies %r, expected %r" % (sorted(set(seen)), sorted(set(bodies))))
     print("%d rows agree" % (len(rows) - 1))
+
+SEASON_HEADER = ("night,body,sun_set,civil_end,nautical_end,astronomical_end,astronomical_begin,"
+                 "nautical_begin,civil_begin,sun_rise,moon_rise,moon_set,moon_illuminated_percent,rise,"
+                 "transit,transit_altitude_deg,set,observable_hours,dark_hours,dark_moonless_hours").split(",")
+SEASON_TIMES = (2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 16)
+BEST_HEADER = ("body,rank,night,moonless_observable_hours,observable_hours,dark_moonless_hours,dark_hours,"
+               "moon_illuminated_percent,first_begin,last_end,transit,transit_altitude_deg").split(",")
+
+
+def season_main(csv_name, zone, first, nights, bodies):
+    import zoneinfo
+    tz = zoneinfo.ZoneInfo(zone)
+    with open(csv_name, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    if not rows or rows[0] != SEASON_HEADER:
+        sys.exit("header %r" % (rows[0] if rows else None))
+    names = ["sun", "moon"] + [b for b in bodies if b.lower() not in ("sun", "moon")]
+    if len(rows) - 1 != nights * len(names):
+        sys.exit("%d rows for %d nights of %d bodies" % (len(rows) - 1, nights, len(names)))
+    offsets = set()
+    day = datetime.date.fromisoformat(first)
+    for k, row in enumerate(rows[1:]):
+        if len(row) != len(SEASON_HEADER):
+            sys.exit("row of %d cells: %r" % (len(row), row))
+        night = day + datetime.timedelta(days=k // len(names))
+        if row[0] != night.isoformat() or row[1] != names[k % len(names)]:
+            sys.exit("row %d: %r, expected %s %s" % (k + 1, row[:2], night, names[k % len(names)]))
+        begin = datetime.datetime(night.year, night.month, night.day, 12, tzinfo=tz)
+        end = begin.replace(tzinfo=None) + datetime.timedelta(days=1)
+        end = end.replace(tzinfo=tz)
+        for i in SEASON_TIMES:
+            if not row[i]:
+                continue
+            if not ISO.match(row[i]):
+                sys.exit("not a local ISO 8601 time with its offset: %r" % row[i])
+            t = datetime.datetime.fromisoformat(row[i])
+            if t.utcoffset() != t.astimezone(tz).utcoffset():
+                sys.exit("%r: the zone's offset then is %s" % (row[i], t.astimezone(tz).utcoffset()))
+            if not begin <= t <= end:
+                sys.exit("%r outside the night of %s" % (row[i], night))
+            offsets.add(t.utcoffset())
+        for i in range(len(row)):
+            if i not in SEASON_TIMES and i > 1 and row[i]:
+                float(row[i])
+        if float(row[19]) > float(row[18]) + 1e-9:
+            sys.exit("more moonless dark hours than dark hours: %r" % row)
+    print("%d rows agree, %d offsets" % (len(rows) - 1, len(offsets)))
+
+
+def best_main(csv_name, bodies):
+    with open(csv_name, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    if not rows or rows[0] != BEST_HEADER:
+        sys.exit("header %r" % (rows[0] if rows else None))
+    ranks = {}
+    for row in rows[1:]:
+        if len(row) != len(BEST_HEADER):
+            sys.exit("row of %d cells: %r" % (len(row), row))
+        moonless, hours = float(row[3]), float(row[4])
+        previous = ranks.setdefault(row[0], [])
+        if int(row[1]) != len(previous) + 1:
+            sys.exit("rank %s after %d: %r" % (row[1], len(previous), row))
+        if moonless > hours + 1e-9 or (previous and moonless > previous[-1] + 1e-9):
+            sys.exit("hours out of order: %r" % row)
+        for i in (8, 9, 10):
+            if row[i] and not ISO.match(row[i]):
+                sys.exit("not a local ISO 8601 time with its offset: %r" % row[i])
+        previous.append(moonless)
+    if sorted(ranks) != sorted(bodies):
+        sys.exit("bodies %r, expected %r" % (sorted(ranks), sorted(bodies)))
+    print("%d rows agree" % (len(rows) - 1))
+
 
 LINE = re.compile(
     r"^(?P<mon>[A-Z][a-z]{2})/(?P<day>[ \d]\d),(?P<hour>[ \d]\d)h(?P<min>[ \d]\d)m:"
@@ -118,5 +201,9 @@ def main(output_name, csv_name):
 if __name__ == "__main__":
     if sys.argv[1] == "--plan":
         plan_main(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "--season":
+        season_main(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6:])
+    elif sys.argv[1] == "--best":
+        best_main(sys.argv[2], sys.argv[3:])
     else:
         main(sys.argv[1], sys.argv[2])

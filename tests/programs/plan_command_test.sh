@@ -6,7 +6,9 @@
 # standard error, exit 2 and write nothing; a plan writes its table, its CSV
 # (read back by Python's csv module), its iCalendar file, its chart as PNG,
 # SVG and PDF, its page on A4 or Letter and keeps its runs when asked; a file
-# that cannot be written is exit 1.
+# that cannot be written is exit 1.  A season (--season, --from and --nights)
+# writes its table, its CSV and its best nights (both read back), the best
+# nights' calendar, its chart and its page (one page); its bad usage is exit 2.
 set -uo pipefail
 plan=$1 readback=$2
 work=$(mktemp -d)
@@ -76,6 +78,43 @@ grep -q '<svg' plan.svg || fail "plan.svg is no SVG"
 # A file that cannot be written: exit 1, the table still shown.
 expect 1 'Night of .*' 'no-such-folder/x\.ics: cannot write[^'$'\n'']*' "$plan" "${where[@]}" \
   --ics=no-such-folder/x.ics mars
+
+# A season: bad usage, then the outputs.
+expect 2 '' 'quorvel-plan: --date is for one night[^'$'\n'']*'$'\n''Usage: .*' "$plan" --place=Munich --season=2027 \
+  --date=2027-03-14 mars
+expect 2 '' 'quorvel-plan: --from needs --nights'$'\n''Usage: .*' "$plan" --place=Munich --from=2027-03-01 mars
+expect 2 '' 'quorvel-plan: --season goes alone[^'$'\n'']*'$'\n''Usage: .*' "$plan" --place=Munich --season=2027 \
+  --nights=3
+expect 2 '' 'quorvel-plan: --best is for a season[^'$'\n'']*'$'\n''Usage: .*' "$plan" "${where[@]}" --best=3 mars
+expect 2 '' 'quorvel-plan: --sort is for one night[^'$'\n'']*'$'\n''Usage: .*' "$plan" --place=Munich --season=2027 \
+  --sort=hours mars
+expect 2 '' "quorvel-plan: invalid number of nights '0' [^"$'\n'"]*" "$plan" --place=Munich --from=2027-03-01 \
+  --nights=0 "${outputs[@]}" mars
+expect 2 '' "quorvel-plan: invalid number of nights '367' [^"$'\n'"]*" "$plan" --place=Munich --from=2027-03-01 \
+  --nights=367 mars
+expect 2 '' "quorvel-plan: invalid date '2027-02-30' [^"$'\n'"]*" "$plan" --place=Munich --from=2027-02-30 \
+  --nights=3 mars
+expect 2 '' 'quorvel-plan: [^'$'\n'']*ephemeris[^'$'\n'']*' "$plan" --place=Munich --from=3003-04-01 --nights=90 \
+  "${outputs[@]}" mars
+[[ -e x.ics || -e x.png || -e x.pdf ]] && fail "a bad season wrote a file: $(ls)"
+expect 0 'Season of 365 nights, 2027-01-01 to 2027-12-31, at Munich.*jupiter: rise.*' '' "$plan" --place=Munich \
+  --altitude=520 --season=2027 --chart=season.png --page=season.pdf --ics=best.ics jupiter Vega
+grep -q 'The clock changes at 2027-03-28T03:00:00+02:00' out || fail "the season's table: no clock change"
+[[ $(head -c 8 season.png | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "season.png is no PNG"
+grep -aq '/MediaBox \[0 0 595' season.pdf || fail "season.pdf is not on A4"
+[[ $(grep -ac '/Type */Page\b' season.pdf) == 1 ]] || fail "season.pdf is not one page"
+[[ $(grep -c '^BEGIN:VEVENT' best.ics) -ge 10 ]] || fail "best.ics: $(grep -c '^BEGIN:VEVENT' best.ics) events"
+expect 0 'night,body,sun_set,.*' '' "$plan" --place=Munich --from=2027-10-20 --nights=31 --csv jupiter M42=05:35:17.3,-05:23:28
+cp out season.csv
+/usr/bin/python3 "$readback" --season season.csv Europe/Berlin 2027-10-20 31 jupiter M42 >/dev/null ||
+  fail "the season's CSV does not read back: $(/usr/bin/python3 "$readback" --season season.csv Europe/Berlin 2027-10-20 31 jupiter M42 2>&1)"
+expect 0 'body,rank,night,.*' '' "$plan" --place=Munich --from=2027-10-20 --nights=31 --csv --best=4 \
+  --dark=astronomical --page=letter-season.pdf --paper=letter jupiter Vega moon
+cp out best.csv
+/usr/bin/python3 "$readback" --best best.csv jupiter Vega >/dev/null || fail "the best nights' CSV does not read back"
+grep -aq '/MediaBox \[0 0 612[.0]* 792' letter-season.pdf || fail "letter-season.pdf is not on Letter"
+expect 0 'Season of 3 nights.*The best nights for jupiter.*' '' "$plan" --place=Munich --from=2027-10-20 \
+  --nights=3 --best=2 jupiter
 
 if ((failures)); then
   echo "$failures failure(s)"
