@@ -16,6 +16,7 @@
 #include "gui/qt_window_placement.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
+#include "gui/qt_tonight_window.h"
 #include "gui/qt_text.h"
 #include "procedures/almanac_fill.h"
 #include "runtime/numeric.h"
@@ -50,6 +51,7 @@ QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent) {
   AddPlaceMenu(bar, form);  // gui/qt_place_menu.cpp
   AddDateMenu(bar, form);   // gui/qt_date_menu.cpp
   AddViewMenu(bar, parent);
+  AddPlanMenu(bar, form, parent);  // gui/qt_tonight_window.cpp
   AddHelpMenu(bar, parent);
   return bar;
 }

@@ -3,7 +3,7 @@
 // MAINFORM (a QtMainWindow) becomes the central widget of a QMainWindow whose
 // menu bar stands above it: every control keeps its place and size in
 // MAINFORM's client area, and the window grows by the menu bar's height only.
-// The menus, in order: File, Almanac, Place, Date, View, Help.
+// The menus, in order: File, Almanac, Place, Date, View, Plan, Help.
 #pragma once
 
 #include <QMainWindow>
@@ -14,7 +14,7 @@ namespace qv {
 class QtMainWindow;
 
 // The menu bar for `form`, owned by `parent`.  Menus are added in order
-// (File, Almanac, Place, Date, View, Help); each comes from its own small function in
+// (File, Almanac, Place, Date, View, Plan, Help); each comes from its own small function in
 // qt_menu_bar.cpp, so that a menu is added by adding one call.
 QMenuBar* BuildMenuBar(QtMainWindow& form, QWidget* parent);
 

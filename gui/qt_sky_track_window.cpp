@@ -547,4 +547,17 @@ QtSkyTrackWindow* SkyTrackWindowOf(QWidget* owner) {
   return qobject_cast<QtSkyTrackWindow*>(owner->property(kWindowProperty).value<QObject*>());
 }
 
+bool ShowRunInSkyTrack(QWidget* owner, const KeptOutputRun& run) {
+  const KeepFloatingPointEnvironment keep;  // the toolkit's drawing
+  QtSkyTrackWindow* window = SkyTrackWindowOf(owner);
+  if (!window) {
+    window = new QtSkyTrackWindow(owner);
+    owner->setProperty(kWindowProperty, QVariant::fromValue<QObject*>(window));
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window->ShowRun(run);
+}
+
 }  // namespace qv

@@ -157,6 +157,10 @@ QtSkyTrackWindow* SkyTrackWindowOf(QWidget* owner);
 // the last run's file, or asking for a file.
 void ShowSkyTrack(QWidget* owner);
 
+// The window of `owner` (made on first use) shown with `run`'s file: the
+// night plan's runs (Plan > Tonight...).  False when the file cannot be shown.
+bool ShowRunInSkyTrack(QWidget* owner, const KeptOutputRun& run);
+
 // "Jan/10 9:00", the stamp of a line as the window writes it.
 QString StampLabel(const track::Sample& sample);
 

@@ -1,10 +1,10 @@
 #include "plan/bodies.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "almanac/almanac.h"
 #include "almanac/star_catalogue.h"
+#include "runtime/user_file_read.h"
 #include "runtime/words.h"
 
 namespace qv::plan {
@@ -149,18 +149,16 @@ std::optional<std::vector<BodySpec>> ParseTargetList(std::string_view text, std:
 
 std::optional<std::vector<BodySpec>> ReadTargetList(const std::filesystem::path& file,
                                                     std::string* why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (why) *why = file.string() + ": cannot be read";
+  // Read as the program reads every file the user names: a regular file
+  // only, never waited for (a FIFO), of a few MB at most.
+  const std::string name = file.string();
+  std::string bytes;
+  UserFileError error;
+  if (!ReadUserFile(name, UserFileKind::kActions, bytes, error)) {
+    if (why) *why = UserFileMessage(FileNameInMessage(name), error);
     return std::nullopt;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) {
-    if (why) *why = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  return ParseTargetList(bytes.str(), file.string(), why);
+  return ParseTargetList(bytes, FileNameInMessage(name), why);
 }
 
 }  // namespace qv::plan

@@ -40,8 +40,22 @@ int SkyClass(double sun) { return sun > -0.833 ? 0 : sun > -6 ? 1 : sun > -12 ? 
 
 void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night,
            const std::vector<float>& elevation, double from, double to, const QPen& pen) {
-  QPainterPath path;
-  bool drawing = false;
+  const QPolygonF points = NightCurve(layout, night, elevation, from, to);
+  if (points.size() < 2) return;
+  painter.save();
+  painter.setClipRect(layout.plot);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(points);
+  painter.restore();
+}
+
+}  // namespace
+
+QPolygonF NightCurve(const NightChartLayout& layout, const Night& night,
+                     const std::vector<float>& elevation, double from, double to, double tolerance) {
+  QPolygonF curve;
+  if (elevation.empty()) return curve;
   auto point = [&](double index) {
     const double i0 = std::floor(index);
     const std::size_t i = static_cast<std::size_t>(i0);
@@ -53,25 +67,47 @@ void Curve(QPainter& painter, const NightChartLayout& layout, const Night& night
   const double last = static_cast<double>(elevation.size() - 1);
   from = std::clamp(from, 0.0, last);
   to = std::clamp(to, 0.0, last);
-  for (double index = from;; index = std::min(std::floor(index) + 1, to)) {
+  // The minutes' points, each dropped that a straight line from the last one
+  // kept to a later one passes within `tolerance` of: the "cone" test, one
+  // pass.  The directions from the point kept that pass within `tolerance`
+  // of every point since form an interval of angles; the next point's
+  // direction must lie inside it.  Time runs to the right, so the angles
+  // stay within -90 .. 90 degrees.
+  QPointF anchor = point(from);
+  curve << anchor;
+  QPointF pending = anchor;  // the last point passed over
+  bool any = false;          // a point passed over since the anchor
+  double low = 0, high = 0;  // the interval of directions, radians
+  for (double index = from;;) {
+    index = std::min(std::floor(index) + 1, to);
     const QPointF p = point(index);
-    if (!drawing) {
-      path.moveTo(p);
-      drawing = true;
+    const QPointF d = p - anchor;
+    const double distance = std::hypot(d.x(), d.y());
+    const double angle = std::atan2(d.y(), d.x());
+    const double spread = distance > tolerance ? std::asin(tolerance / distance) : M_PI / 2;
+    if (!any) {
+      low = angle - spread;
+      high = angle + spread;
+      any = true;
+    } else if (angle >= low && angle <= high) {
+      low = std::max(low, angle - spread);
+      high = std::min(high, angle + spread);
     } else {
-      path.lineTo(p);
+      curve << pending;
+      anchor = pending;
+      const QPointF e = p - anchor;
+      const double reach = std::hypot(e.x(), e.y());
+      const double turn = std::atan2(e.y(), e.x());
+      const double cone = reach > tolerance ? std::asin(tolerance / reach) : M_PI / 2;
+      low = turn - cone;
+      high = turn + cone;
     }
+    pending = p;
     if (index >= to) break;
   }
-  painter.save();
-  painter.setClipRect(layout.plot);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(path);
-  painter.restore();
+  if (curve.back() != pending) curve << pending;
+  return curve;
 }
-
-}  // namespace
 
 QPointF NightChartLayout::Point(double instant, double elevation) const {
   const double x = plot.left() + (instant - begins) / (ends - begins) * plot.width();
@@ -253,6 +289,59 @@ bool SaveNightChart(const Night& night, const NightPlan& plan, QSize size, const
 
 QPageSize::PageSizeId LocalePaper() { return PaperOf(QLocale::system()).id(); }
 
+void DrawNightPage(QPainter& painter, const Night& night, const NightPlan& plan, plan::SortBy sort,
+                   QRectF page) {
+  painter.save();
+  QPaintDevice* device = painter.device();
+  QFont font("Liberation Sans");
+  font.setPixelSize(9);
+  painter.setFont(font);
+  double y = page.top();
+  for (const std::string& line : plan::HeadLines(night, plan)) {
+    const QRectF box(page.left(), y, page.width(), 200);
+    const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
+    painter.drawText(box, Qt::TextWordWrap, Text(line));
+    y += used.height() + 1;
+  }
+  y += 4;
+  const double chart_height = std::min(page.height() * 0.42, page.width() * 0.6);
+  DrawNightChart(painter, night, plan, QRectF(page.left(), y, page.width(), chart_height));
+  y += chart_height + 8;
+  // The table in a fixed-width face, smaller when long or wide.
+  const std::string table = plan::PlanText(night, plan, sort);
+  std::vector<QString> lines;
+  bool head = true;
+  std::size_t start = 0;
+  while (start < table.size()) {
+    const std::size_t end = std::min(table.find('\n', start), table.size());
+    const std::string line = table.substr(start, end - start);
+    start = end + 1;
+    if (head) {  // the head lines are shown above already
+      if (line.empty()) head = false;
+      continue;
+    }
+    lines.push_back(Text(line));
+  }
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPixelSize(8);
+  std::size_t widest = 1;
+  for (const QString& line : lines)
+    widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
+  const double fit_width = page.width() / (0.6 * static_cast<double>(widest));
+  const double fit_height =
+      (page.bottom() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
+  mono.setPixelSize(std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
+  painter.setFont(mono);
+  const QFontMetricsF mono_metrics(mono, device);
+  const double step = mono_metrics.lineSpacing();
+  for (const QString& line : lines) {
+    if (y + step > page.bottom()) break;
+    painter.drawText(QPointF(page.left(), y + mono_metrics.ascent()), line);
+    y += step;
+  }
+  painter.restore();
+}
+
 bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
   return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
@@ -264,54 +353,8 @@ bool SaveNightPage(const Night& night, const NightPlan& plan, plan::SortBy sort,
     pdf.setTitle("Night plan");
     pdf.setCreator("quorvel-plan");
     return Paint(pdf, why, [&](QPainter& painter) {
-      const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
-      QFont font("Liberation Sans");
-      font.setPixelSize(9);
-      painter.setFont(font);
-      const QFontMetricsF text_metrics(font, &pdf);
-      double y = 0;
-      for (const std::string& line : plan::HeadLines(night, plan)) {
-        const QRectF box(0, y, page.width(), 200);
-        const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
-        painter.drawText(box, Qt::TextWordWrap, Text(line));
-        y += used.height() + 1;
-      }
-      y += 4;
-      const double chart_height = std::min(page.height() * 0.42, page.width() * 0.6);
-      DrawNightChart(painter, night, plan, QRectF(0, y, page.width(), chart_height));
-      y += chart_height + 8;
-      // The table in a fixed-width face, smaller when long or wide.
-      const std::string table = plan::PlanText(night, plan, sort);
-      std::vector<QString> lines;
-      bool head = true;
-      std::size_t start = 0;
-      while (start < table.size()) {
-        const std::size_t end = std::min(table.find('\n', start), table.size());
-        const std::string line = table.substr(start, end - start);
-        start = end + 1;
-        if (head) {  // the head lines are shown above already
-          if (line.empty()) head = false;
-          continue;
-        }
-        lines.push_back(Text(line));
-      }
-      QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-      mono.setPixelSize(8);
-      std::size_t widest = 1;
-      for (const QString& line : lines)
-        widest = std::max<std::size_t>(widest, static_cast<std::size_t>(line.size()));
-      const double fit_width = page.width() / (0.6 * static_cast<double>(widest));
-      const double fit_height =
-          (page.height() - y) / (1.2 * static_cast<double>(std::max<std::size_t>(1, lines.size())));
-      mono.setPixelSize(
-          std::max(4, static_cast<int>(std::floor(std::min({8.0, fit_width, fit_height})))));
-      painter.setFont(mono);
-      const double step = QFontMetricsF(mono, &pdf).lineSpacing();
-      for (const QString& line : lines) {
-        if (y + step > page.height()) break;
-        painter.drawText(QPointF(0, y + QFontMetricsF(mono, &pdf).ascent()), line);
-        y += step;
-      }
+      DrawNightPage(painter, night, plan, sort,
+                    QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())));
     });
   });
 }

@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "plan/plan.h"
 
@@ -41,6 +43,14 @@ struct NightChartLayout {
 };
 NightChartLayout LayoutNightChart(const plan::Night& night, QRectF area);
 
+// The points of a curve of elevation (degrees, one a minute from
+// night.first_sample) from sample `from` to sample `to` (fractions between
+// two minutes interpolated), as drawn on `layout`: those the polyline needs
+// to pass within `tolerance` (units of the layout) of every minute's point.
+QPolygonF NightCurve(const NightChartLayout& layout, const plan::Night& night,
+                     const std::vector<float>& elevation, double from, double to,
+                     double tolerance = 0.1);
+
 // The body's curve colour: the Moon grey, the others from one palette.
 QColor BodyColour(std::size_t index);
 
@@ -58,8 +68,13 @@ bool SaveNightChart(const plan::Night& night, const plan::NightPlan& plan, QSize
 // one rule of every page the programs print).
 QPageSize::PageSizeId LocalePaper();
 
-// One page of `paper`, portrait: the head lines, the chart, then the table
-// in `sort` order (in a smaller type when it is long).
+// The page's contents inside `page` (units of a point): the head lines, the
+// chart, then the table in `sort` order (in a smaller type when it is long),
+// what SaveNightPage writes and the window's Print prints.
+void DrawNightPage(QPainter& painter, const plan::Night& night, const plan::NightPlan& plan,
+                   plan::SortBy sort, QRectF page);
+
+// One page of `paper`, portrait, with DrawNightPage's contents.
 bool SaveNightPage(const plan::Night& night, const plan::NightPlan& plan, plan::SortBy sort,
                    QPageSize::PageSizeId paper, const QString& path, std::string& reason);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""What a screen reader finds in quorvel's Sky Track window, its Choose a
-Place and Fill the Rows dialogs, read through AT-SPI.
+"""What a screen reader finds in quorvel's Sky Track and Tonight windows, its
+Choose a Place and Fill the Rows dialogs, read through AT-SPI.
 
 A manual check, run by tools/atspi_check.sh in place of its own script:
     QUORVEL_ATSPI_SCRIPT=tools/atspi_windows.py bash tools/atspi_check.sh
@@ -9,6 +9,11 @@ name, prints the dialog's tree and checks that nothing in it is a "filler"
 and that every input, button, list and table has a name, and cancels it;
 it opens Almanac > Fill the Rows..., prints the dialog's tree and checks that
 its preview table has a name, and cancels it;
+it opens Plan > Tonight..., fills Munich in the Choose a Place dialog that
+asks for the place, prints the Tonight window's tree and checks that it is a
+frame, that nothing in it is a "filler", that every input, button, list,
+table and picture has a name, that no list is named by its chosen item and
+that the chart says what it draws;
 then it opens View > Sky Track..., answers the file dialog with
 examples/night.txt, prints the Sky Track window's tree (role, name, value,
 description) and checks that the window is a frame, that nothing in it is a
@@ -172,6 +177,54 @@ def check_place_dialog(app):
         time.sleep(0.2)
 
 
+def check_tonight_window(app):
+    item = find(app.getChildAtIndex(0), "menu item", "Tonight...")
+    if item is None or not press(item):
+        fail("no menu item Tonight...")
+        return
+    # The form's comment names no zone: the place is asked for first.
+    dialog = top_level(app, "Choose a Place")
+    if dialog is None:
+        fail("Tonight... asked for no place")
+        return
+    time.sleep(1)
+    box = next((n for n, _ in walk(dialog) if n.getRoleName() == "text"
+                and "EditableText" in pyatspi.listInterfaces(n)), None)
+    if box is None:
+        fail("the Choose a Place dialog has no text box")
+        return
+    box.queryEditableText().setTextContents("Munich")
+    time.sleep(1)
+    fill = find(dialog, "push button", "Fill the place of view")
+    if fill is None or not press(fill):
+        fail("the Choose a Place dialog has no Fill button")
+        return
+    window = top_level(app, "Tonight")
+    if window is None:
+        fail("no Tonight window")
+        return
+    time.sleep(2)  # planned and drawn
+    print("The Tonight window (table cells and the catalogue's stars left out):")
+    for node, depth in walk(window):
+        role = node.getRoleName()
+        if role in ("table cell", "table row header") or depth > 12:
+            continue
+        print("  " * (depth + 1) + "%s %r%s" % (role, node.name,
+                                              " -- " + node.description if node.description else ""))
+    if window.getRoleName() != "frame":
+        fail("the Tonight window is a %s, not a frame" % window.getRoleName())
+    for node, _ in walk(window):
+        role = node.getRoleName()
+        if role == "filler":
+            fail("a filler %r in the Tonight window" % node.name)
+        if (role in NAMED_ROLES or role in INPUT_ROLES) and not node.name:
+            fail("a %s of the Tonight window has no name" % role)
+        if role == "combo box" and node.name == text_of(node):
+            fail("the list %r of the Tonight window is named by its chosen item" % node.name)
+        if role == "image" and "Elevation of" not in node.description:
+            fail("the chart %r does not say what it draws: %r" % (node.name, node.description))
+
+
 def main():
     app = find_application(sys.argv[1] if len(sys.argv) > 1 else "quorvel")
     if app is None:
@@ -179,6 +232,7 @@ def main():
         return 1
     check_place_dialog(app)
     check_fill_dialog(app)
+    check_tonight_window(app)
     item = find(app.getChildAtIndex(0), "menu item", "Sky Track...")
     if item is None or not press(item):
         print("FAIL: no menu item Sky Track...")
@@ -224,7 +278,8 @@ def main():
         print("%d checks failed" % len(failures))
         return 1
     print("the place dialog has no filler and names every control; the fill dialog's table has a "
-          "name; the Sky Track window is a frame, every button, list, "
+          "name; the Tonight window is a frame without a filler that names every control and says "
+          "what its chart draws; the Sky Track window is a frame, every button, list, "
           "table and picture in it has a name, the list is named by its caption, the picture says "
           "what it draws")
     return 0

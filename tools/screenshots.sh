@@ -7,11 +7,13 @@
 #       form, status line), the README's picture and the AppStream one
 #       (packaging/org.quorvel.quorvel.metainfo.xml)
 #   bash tools/screenshots.sh --review OUT-FOLDER [BUILD-FOLDER]
-#       for a person to look at: main, place dialog and restore offer at
-#       1x and 2x (QT_SCALE_FACTOR=2) as OUT-FOLDER/{main,place,restore}-{1x,2x}.png
+#       for a person to look at: main, place dialog, restore offer and the
+#       Tonight window (Plan > Tonight... for Tokyo) at 1x and 2x
+#       (QT_SCALE_FACTOR=2) as OUT-FOLDER/{main,place,restore,tonight}-{1x,2x}.png,
+#       and the Tonight window's printed page as OUT-FOLDER/tonight-{1x,2x}-page.png
 #
 # Needs the packages of tools/setup.sh's optional list `screenshot_packages`
-# (xvfb, xauth, openbox, xdotool, imagemagick, x11-utils); the window's
+# (xvfb, xauth, openbox, xdotool, imagemagick, x11-utils, poppler-utils); the window's
 # per-user folders are temporary ones, never the user's own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +24,7 @@ if [[ ${1:-} == --review ]]; then
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 [[ -x $build/quorvel ]] || { echo "screenshots.sh: no $build/quorvel (build first)" >&2; exit 1; }
-for tool in xvfb-run openbox xdotool import convert xprop xwininfo; do
+for tool in xvfb-run openbox xdotool import convert xprop xwininfo pdftoppm; do
   command -v "$tool" >/dev/null ||
     { echo "screenshots.sh: $tool is missing (bash tools/setup.sh screenshots installs it)" >&2; exit 1; }
 done
@@ -90,9 +92,10 @@ form=$work/moon-form.actions
 grep -v '^click BUTTON3' "$root/examples/moon.actions" | sed "s|^EDIT29 = .*|EDIT29 = $HOME/moon.txt|" >"$form"
 
 # One session: the window at SCALE, the form opened, Output pressed; then,
-# for a review, the place dialog; the main window into MAIN.
+# for a review, the place dialog and the Tonight window with its printed
+# page (into TONIGHT.png and TONIGHT-page.png); the main window into MAIN.
 session() {
-  local scale=$1 main=$2 place=${3:-}
+  local scale=$1 main=$2 place=${3:-} tonight=${4:-}
   QT_SCALE_FACTOR=$scale "$build/quorvel" >"$work/quorvel.log" 2>&1 &
   local pid=$!
   pids+=($pid)
@@ -129,6 +132,29 @@ session() {
     shoot "$chooser" "$place"
     xdotool key Escape
   fi
+  if [[ -n $tonight ]]; then
+    # The form's zone is a typed +9: Tonight asks for the place first.
+    sleep 0.5
+    xdotool key --window "$id" --clearmodifiers alt+l t
+    chooser=$(window_named '^Choose a Place$')
+    sleep 0.5
+    xdotool type --delay 40 "Tokyo"
+    sleep 0.3
+    xdotool key Return
+    local plan
+    plan=$(window_named '^Tonight')
+    sleep 1.5
+    shoot "$plan" "$tonight.png"
+    # Print: with no printer here the dialog prints to the PDF file it names.
+    xdotool key --window "$plan" --clearmodifiers alt+i
+    window_named '^Print the Night$' >/dev/null
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 100); do [[ -s $HOME/night-2008-12-31.pdf ]] && break; sleep 0.1; done
+    sleep 0.5
+    pdftoppm -r 100 -png -singlefile "$HOME/night-2008-12-31.pdf" "$tonight-page"
+    rm -f "$HOME/night-2008-12-31.pdf"
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
@@ -155,7 +181,7 @@ offer() {
 mkdir -p "$XDG_STATE_HOME/quorvel"
 if [[ -n $review ]]; then
   for scale in 1 2; do
-    session "$scale" "$review/main-${scale}x.png" "$review/place-${scale}x.png"
+    session "$scale" "$review/main-${scale}x.png" "$review/place-${scale}x.png" "$review/tonight-${scale}x"
     offer "$scale" "$review/restore-${scale}x.png"
   done
   echo "screenshots.sh: pictures in $review"

@@ -29,7 +29,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev 
           libswe-dev swe-basic-data liberfa-dev pkgconf libgeonames-dev libhowardhinnant-date-dev tzdata
           libical-dev)
 # Only for the pictures of the real window (tools/screenshots.sh), not for the tests.
-screenshot_packages=(xvfb xauth openbox xdotool imagemagick x11-utils)
+screenshot_packages=(xvfb xauth openbox xdotool imagemagick x11-utils poppler-utils)
 [[ "$mode" == screenshots ]] && packages+=("${screenshot_packages[@]}")
 missing=()
 for package in "${packages[@]}"; do

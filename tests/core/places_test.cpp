@@ -21,6 +21,7 @@
 #include "places/place_texts.h"
 #include "places/time_zone.h"
 #include "procedures/location_loader.h"
+#include "procedures/night_of_form.h"
 #include "procedures/place_fill.h"
 #include "procedures/startup.h"
 #include "runtime/files.h"
@@ -474,6 +475,47 @@ TEST_F(PlaceFormTest, FillTypesTheBoxesAndLeavesTheAltitude) {
       PlanPlaceFill(form, *FindPlace("Kolkata")).error,
       "Kolkata, State of West Bengal, India: Asia/Kolkata at 0h UTC of the Date: the offset +5:21:10 is "
       "not whole minutes: the time-zone boxes hold hours and minutes");
+}
+
+// Plan > Tonight... takes the place of view and the Date from the boxes: the
+// zone where a chosen place named it and the zone boxes still hold its offset
+// on the Date; a typed offset is no zone.
+TEST_F(PlaceFormTest, NightOfFormTakesTheChosenPlaceWithItsZone) {
+  SetDate("2027", 3, "14");
+  form.Control("EDIT27").text = "520";
+  const PlaceFillPlanResult result = PlanPlaceFill(form, *FindPlace("Munich"));
+  ASSERT_TRUE(result.plan) << result.error;
+  ApplyPlaceFill(form, *result.plan);
+  std::string why;
+  std::optional<FormNight> night = NightOfForm(form, &why);
+  ASSERT_TRUE(night) << why;
+  EXPECT_EQ(night->place.zone, "Europe/Berlin");
+  EXPECT_EQ(night->place.name, "Munich, Bavaria, Germany");
+  // +11 34.5 and +48 8.24: the degrees the boxes mean, by the sign rule.
+  EXPECT_NEAR(night->place.longitude, 11 + 34.5 / 60, 0.1 / 60);
+  EXPECT_NEAR(night->place.latitude, 48 + 8.24 / 60, 0.01 / 60);
+  EXPECT_EQ(night->altitude_metres, 520);
+  EXPECT_EQ(std::vector<int>({night->year, night->month, night->day}), std::vector<int>({2027, 3, 14}));
+
+  form.Control("EDIT25").text = "-33";  // the minus sign rules the minutes too
+  form.Control("EDIT26").text = "52.0";
+  night = NightOfForm(form, &why);
+  ASSERT_TRUE(night) << why;
+  EXPECT_NEAR(night->place.latitude, -(33 + 52.0 / 60), 0.1 / 60);
+
+  form.Control("EDIT30").text = "+5";  // the zone boxes no longer hold Berlin's offset
+  night = NightOfForm(form, &why);
+  ASSERT_TRUE(night) << why;
+  EXPECT_EQ(night->place.zone, "");
+  EXPECT_EQ(night->place.name, "Munich, Bavaria, Germany (Europe/Berlin, CET +1:00)");
+
+  SetDate("2023", 2, "29");
+  EXPECT_FALSE(NightOfForm(form, &why));
+  EXPECT_EQ(why, "the Date 2023/Feb/29 is no calendar day, so the zone's offset on it is not known");
+  SetDate("2027", 3, "14");
+  form.Control("EDIT27").text = "1e39";  // beyond a single
+  EXPECT_FALSE(NightOfForm(form, &why));
+  EXPECT_EQ(why, "the altitude 1e39 cannot be read (run-time error 6)");
 }
 
 // Every place of the reference table, and texts typed by hand, written as a

@@ -459,6 +459,19 @@ TEST(PlanBodies, NamesCoordinatesAndTargetLists) {
   EXPECT_EQ(why, "list.csv:1: not name, ra, dec[, pm_ra, pm_dec] but 2 cells");
   EXPECT_FALSE(ParseTargetList("# x\nb,05:35:17.3,+99:00:00\n", "list.csv", &why));
   EXPECT_EQ(why.rfind("list.csv:2: ", 0), 0u) << why;
+
+  // A list file is read as every file the user names: a FIFO without a
+  // writer is refused at once, not waited for; so is a folder.
+  testing::TempDir dir{"quorvel-targets"};
+  ASSERT_EQ(::mkfifo(dir.File("fifo.csv").c_str(), 0644), 0);
+  EXPECT_FALSE(ReadTargetList(dir.File("fifo.csv"), &why));
+  EXPECT_NE(why.find("FIFO"), std::string::npos) << why;
+  EXPECT_FALSE(ReadTargetList(dir.path(), &why));
+  EXPECT_NE(why.find("is a folder"), std::string::npos) << why;
+  dir.Write("list.csv", "Orion,05:35:17.3,-05:23:28\n");
+  const std::optional<std::vector<BodySpec>> read = ReadTargetList(dir.File("list.csv"), &why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->front().name, "Orion");
 }
 
 TEST(Plan, RefusesWhatCannotBePlanned) {

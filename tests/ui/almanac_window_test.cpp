@@ -111,7 +111,7 @@ class AlmanacWindowTest : public QObject {
 
     QStringList titles;
     for (QAction* menu : bar->actions()) titles << menu->text();
-    QCOMPARE(titles, (QStringList{"&File", "&Almanac", "&Place", "&Date", "&View", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Almanac", "&Place", "&Date", "&View", "P&lan", "&Help"}));
     QCOMPARE(MenuAction(bar, "FILLROWS")->text(), QString("&Fill the Rows..."));
     QCOMPARE(MenuAction(bar, "ABOUT")->text(), QString("&About quorvel"));
 
