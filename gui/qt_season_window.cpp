@@ -176,7 +176,7 @@ QtSeasonWindow::QtSeasonWindow(QtMainWindow* form, QWidget* parent)
   first_->setKeyboardTracking(false);
   first_->setAccessibleName("First night");
   first_->setToolTip("The local date the first night begins on");
-  auto* first_label = new QLabel("&From:", this);
+  auto* first_label = new QLabel("Fr&om:", this);
   first_label->setBuddy(first_);
   nights_ = new QSpinBox(this);
   nights_->setObjectName("NumberOfNights");
@@ -184,7 +184,7 @@ QtSeasonWindow::QtSeasonWindow(QtMainWindow* form, QWidget* parent)
   nights_->setKeyboardTracking(false);
   nights_->setAccessibleName("Number of nights");
   nights_->setToolTip("How many nights, 1 to 366");
-  auto* nights_label = new QLabel("N&ights:", this);
+  auto* nights_label = new QLabel("Nigh&ts:", this);
   nights_label->setBuddy(nights_);
   plan_button_ = new QPushButton("&Plan", this);
   plan_button_->setObjectName("PlanSeason");
