@@ -31,6 +31,7 @@
 #include "gui/qt_main_window.h"
 #include "gui/qt_place_menu.h"
 #include "gui/qt_program_procedures.h"
+#include "gui/qt_season_window.h"
 #include "gui/qt_sky_track_window.h"
 #include "gui/qt_status_line.h"
 #include "gui/qt_text.h"
@@ -868,6 +869,9 @@ QAction* AddPlanMenu(QMenuBar* bar, QtMainWindow& form, QWidget* owner) {
   QAction* tonight = menu->addAction("&Tonight...");
   tonight->setObjectName("TONIGHT");
   QObject::connect(tonight, &QAction::triggered, owner, [&form, owner] { ShowTonight(form, owner); });
+  QAction* season = menu->addAction("&Season...");
+  season->setObjectName("SEASON");
+  QObject::connect(season, &QAction::triggered, owner, [&form, owner] { ShowSeason(form, owner); });
   return tonight;
 }
 

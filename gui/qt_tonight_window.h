@@ -195,7 +195,8 @@ class QtTonightWindow : public QWidget {
   QLabel* status_;
 };
 
-// Adds "Plan" with "Tonight..." (PLANMENU, TONIGHT) to `bar`.  `owner` (the
+// Adds "Plan" with "Tonight..." (PLANMENU, TONIGHT) and "Season..." (SEASON,
+// gui/qt_season_window.h) to `bar`.  `owner` (the
 // framed window) owns the one Tonight window, made on first use.
 QAction* AddPlanMenu(QMenuBar* bar, QtMainWindow& form, QWidget* owner);
 

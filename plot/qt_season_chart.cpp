@@ -491,6 +491,50 @@ bool SaveSeasonChart(const Season& season, const SeasonPlan& plan, QSize size, c
   return false;
 }
 
+void DrawSeasonPage(QPainter& painter, const Season& season, const SeasonPlan& plan, std::size_t best,
+                    QRectF page) {
+  QFont font("Liberation Sans");
+  font.setPixelSize(8);
+  painter.setFont(font);
+  double y = 0;
+  for (const std::string& line : plan::SeasonHeadLines(season, plan)) {
+    const QRectF box(0, y, page.width(), 200);
+    const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
+    painter.drawText(box, Qt::TextWordWrap, Text(line));
+    y += used.height() + 0.5;
+  }
+  y += 3;
+  // The best nights below the chart, in a fixed-width face.
+  std::vector<QString> lines;
+  if (best > 0) {
+    const std::string table = plan::BestNightsText(season, plan, best);
+    std::size_t start = 0;
+    while (start < table.size()) {
+      const std::size_t end = std::min(table.find('\n', start), table.size());
+      lines.push_back(Text(table.substr(start, end - start)));
+      start = end + 1;
+    }
+  }
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  std::size_t widest = 1;
+  for (const QString& line : lines) widest = std::max<std::size_t>(widest, std::size_t(line.size()));
+  const double size = std::clamp(page.width() / (0.6 * double(widest)), 4.0, 7.0);
+  mono.setPixelSize(static_cast<int>(std::floor(size)));
+  const double step = QFontMetricsF(mono, painter.device()).lineSpacing();
+  const double table_height =
+      lines.empty() ? 0 : std::min(page.height() * 0.3, step * static_cast<double>(lines.size()) + 6);
+  const double chart_height = page.height() - y - table_height;
+  DrawSeasonChart(painter, season, plan, QRectF(0, y, page.width(), chart_height));
+  y += chart_height + 6;
+  painter.setFont(mono);
+  const double ascent = QFontMetricsF(mono, painter.device()).ascent();
+  for (const QString& line : lines) {
+    if (y + step > page.height()) break;
+    painter.drawText(QPointF(page.left(), y + ascent), line);
+    y += step;
+  }
+}
+
 bool SaveSeasonPage(const Season& season, const SeasonPlan& plan, std::size_t best,
                     QPageSize::PageSizeId paper, const QString& path, std::string& reason) {
   return SaveDrawing(path, reason, [&](QBuffer& out, std::string& why) {
@@ -502,48 +546,8 @@ bool SaveSeasonPage(const Season& season, const SeasonPlan& plan, std::size_t be
     pdf.setTitle("Season");
     pdf.setCreator("quorvel-plan");
     return Paint(pdf, why, [&](QPainter& painter) {
-      const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
-      QFont font("Liberation Sans");
-      font.setPixelSize(8);
-      painter.setFont(font);
-      double y = 0;
-      for (const std::string& line : plan::SeasonHeadLines(season, plan)) {
-        const QRectF box(0, y, page.width(), 200);
-        const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, Text(line));
-        painter.drawText(box, Qt::TextWordWrap, Text(line));
-        y += used.height() + 0.5;
-      }
-      y += 3;
-      // The best nights below the chart, in a fixed-width face.
-      std::vector<QString> lines;
-      if (best > 0) {
-        const std::string table = plan::BestNightsText(season, plan, best);
-        std::size_t start = 0;
-        while (start < table.size()) {
-          const std::size_t end = std::min(table.find('\n', start), table.size());
-          lines.push_back(Text(table.substr(start, end - start)));
-          start = end + 1;
-        }
-      }
-      QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-      std::size_t widest = 1;
-      for (const QString& line : lines) widest = std::max<std::size_t>(widest, std::size_t(line.size()));
-      const double size = std::clamp(page.width() / (0.6 * double(widest)), 4.0, 7.0);
-      mono.setPixelSize(static_cast<int>(std::floor(size)));
-      const double step = QFontMetricsF(mono, &pdf).lineSpacing();
-      const double table_height =
-          lines.empty() ? 0
-                        : std::min(page.height() * 0.3, step * static_cast<double>(lines.size()) + 6);
-      const double chart_height = page.height() - y - table_height;
-      DrawSeasonChart(painter, season, plan, QRectF(0, y, page.width(), chart_height));
-      y += chart_height + 6;
-      painter.setFont(mono);
-      const double ascent = QFontMetricsF(mono, &pdf).ascent();
-      for (const QString& line : lines) {
-        if (y + step > page.height()) break;
-        painter.drawText(QPointF(0, y + ascent), line);
-        y += step;
-      }
+      DrawSeasonPage(painter, season, plan, best,
+                     QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())));
     });
   });
 }

@@ -60,6 +60,12 @@ QImage RenderSeasonChart(const plan::Season& season, const plan::SeasonPlan& pla
 bool SaveSeasonChart(const plan::Season& season, const plan::SeasonPlan& plan, QSize size,
                      const QString& path, std::string& reason);
 
+// The page into `page` (points as units, its top-left at 0, 0): the head
+// lines, the chart, then the best nights (`best` of each body) as far as
+// they fit.  What SaveSeasonPage writes and the window prints.
+void DrawSeasonPage(QPainter& painter, const plan::Season& season, const plan::SeasonPlan& plan,
+                    std::size_t best, QRectF page);
+
 // One page of `paper`, portrait: the head lines, the chart, then the best
 // nights (`best` of each body) as far as they fit.
 bool SaveSeasonPage(const plan::Season& season, const plan::SeasonPlan& plan, std::size_t best,

@@ -10,7 +10,8 @@
 #       for a person to look at: main, place dialog, restore offer and the
 #       Tonight window (Plan > Tonight... for Tokyo) at 1x and 2x
 #       (QT_SCALE_FACTOR=2) as OUT-FOLDER/{main,place,restore,tonight}-{1x,2x}.png,
-#       and the Tonight window's printed page as OUT-FOLDER/tonight-{1x,2x}-page.png
+#       and the Tonight window's printed page as OUT-FOLDER/tonight-{1x,2x}-page.png,
+#       the Season window and its printed page as OUT-FOLDER/season-{1x,2x}{,-page}.png
 #
 # Needs the packages of tools/setup.sh's optional list `screenshot_packages`
 # (xvfb, xauth, openbox, xdotool, imagemagick, x11-utils, poppler-utils); the window's
@@ -154,6 +155,31 @@ session() {
     sleep 0.5
     pdftoppm -r 100 -png -singlefile "$HOME/night-2008-12-31.pdf" "$tonight-page"
     rm -f "$HOME/night-2008-12-31.pdf"
+    # Season at Tonight's place for the Date's year: a year of runs in the
+    # window's process; Print is enabled once they are made, so its dialog
+    # comes up only then.
+    xdotool windowactivate --sync "$id"
+    sleep 1
+    xdotool key --window "$id" --clearmodifiers alt+l s
+    local season
+    season=$(window_named '^Season')
+    local printing=
+    for _ in $(seq 120); do
+      xdotool key --window "$season" --clearmodifiers alt+i
+      printing=$(window_named '^Print the Season$' 10 2>/dev/null) && break
+    done
+    [[ -n $printing ]]
+    xdotool key Escape
+    sleep 1
+    shoot "$season" "${tonight%tonight*}season${tonight##*tonight}.png"
+    xdotool key --window "$season" --clearmodifiers alt+i
+    window_named '^Print the Season$' >/dev/null
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 100); do [[ -s $HOME/season-2008-01-01.pdf ]] && break; sleep 0.1; done
+    sleep 0.5
+    pdftoppm -r 100 -png -singlefile "$HOME/season-2008-01-01.pdf" "${tonight%tonight*}season${tonight##*tonight}-page"
+    rm -f "$HOME/season-2008-01-01.pdf"
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
