@@ -264,12 +264,12 @@ bool QtBodyChooser::AddTargetList(const QString& path, QString* why) {
       tree_, QString("Target list %1 (%2 stars)").arg(QFileInfo(path).fileName()).arg(stars->size()),
       true);
   group->setToolTip(kName, path);
-  for (const plan::BodySpec& spec : *stars) {
-    QTreeWidgetItem* star = Body(group, FromUtf8(spec.name), kListed, true);
+  for (const plan::BodySpec& asked : *stars) {
+    QTreeWidgetItem* star = Body(group, FromUtf8(asked.name), kListed, true);
     star->setData(kName, kIndexRole, static_cast<int>(listed_.size()));
-    star->setText(kRa, Sexagesimal(spec.body.star.ra_hours, 1, false));
-    star->setText(kDec, Sexagesimal(spec.body.star.dec_degrees, 0, true));
-    listed_.push_back(spec);
+    star->setText(kRa, Sexagesimal(asked.body.star.ra_hours, 1, false));
+    star->setText(kDec, Sexagesimal(asked.body.star.dec_degrees, 0, true));
+    listed_.push_back(asked);
   }
   group->setCheckState(kName, stars->empty() ? Qt::Unchecked : Qt::Checked);
   group->setExpanded(true);
@@ -299,11 +299,11 @@ std::optional<std::vector<plan::BodySpec>> QtBodyChooser::Bodies(QString* why) c
   EachBody(tree_, [&](QTreeWidgetItem* item) {
     if (!problem.isEmpty() || item->checkState(kName) != Qt::Checked) return;
     std::string reason;
-    std::optional<plan::BodySpec> spec;
+    std::optional<plan::BodySpec> asked;
     switch (KindOf(item)) {
-      case kNamed: spec = plan::ParseBody(item->text(kName).toStdString(), &reason); break;
+      case kNamed: asked = plan::ParseBody(item->text(kName).toStdString(), &reason); break;
       case kListed:
-        spec = listed_.at(static_cast<std::size_t>(item->data(kName, kIndexRole).toInt()));
+        asked = listed_.at(static_cast<std::size_t>(item->data(kName, kIndexRole).toInt()));
         break;
       case kCoordinates: {
         const QString name = item->text(kName).trimmed();
@@ -313,18 +313,18 @@ std::optional<std::vector<plan::BodySpec>> QtBodyChooser::Bodies(QString* why) c
         }
         const QString text = (name.isEmpty() ? QString() : name + "=") + item->text(kRa).trimmed() +
                              "," + item->text(kDec).trimmed();
-        spec = plan::ParseBody(text.toStdString(), &reason);
+        asked = plan::ParseBody(text.toStdString(), &reason);
         break;
       }
       case kGroup: return;
     }
-    if (!spec) {
+    if (!asked) {
       problem = QString("%1: %2").arg(
           item->text(kName).isEmpty() ? "A row of coordinates" : item->text(kName), FromUtf8(reason));
       item->treeWidget()->setCurrentItem(item);
       return;
     }
-    bodies.push_back(std::move(*spec));
+    bodies.push_back(std::move(*asked));
   });
   if (problem.isEmpty() && bodies.empty()) problem = "No body is ticked";
   if (!problem.isEmpty()) {

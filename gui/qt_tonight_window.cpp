@@ -118,11 +118,11 @@ QString Coordinates(const Place& place, double altitude) {
 }
 
 // The body's name as the Sky Track window's title gives it beside the kind.
-std::string SkyTrackName(const plan::BodySpec& spec) {
-  switch (spec.body.kind) {
-    case FillBody::Kind::kPlanet: return std::string(almanac::BodyName(spec.body.planet));
-    case FillBody::Kind::kNamedStar: return spec.body.star_name;
-    case FillBody::Kind::kCatalogueStar: return spec.name;
+std::string SkyTrackName(const plan::BodySpec& asked) {
+  switch (asked.body.kind) {
+    case FillBody::Kind::kPlanet: return std::string(almanac::BodyName(asked.body.planet));
+    case FillBody::Kind::kNamedStar: return asked.body.star_name;
+    case FillBody::Kind::kCatalogueStar: return asked.name;
     default: return {};
   }
 }
@@ -169,7 +169,7 @@ void QtNightChart::Describe() {
   QString text = QString("Elevation of %1 bodies from local noon to local noon, %2")
                      .arg(plan_->bodies.size())
                      .arg(FromUtf8(night_->request.place.zone));
-  if (selected_) text += "; selected: " + FromUtf8(plan_->bodies[*selected_].track->spec.name);
+  if (selected_) text += "; selected: " + FromUtf8(plan_->bodies[*selected_].track->asked.name);
   setAccessibleDescription(text + ".");
 }
 
@@ -572,7 +572,7 @@ bool QtTonightWindow::PlanNow() {
   for (QPushButton* command : {sky_track_, export_, print_}) command->setEnabled(true);
   std::size_t runs = night_->sun.runs.size() + night_->moon.runs.size();
   for (const plan::BodyTrack& track : night_->bodies)
-    if (!track.spec.is_sun() && !track.spec.is_moon()) runs += track.runs.size();
+    if (!track.asked.is_sun() && !track.asked.is_moon()) runs += track.runs.size();
   Tell(QString("Planned %1 bodies in %2 s (%3 runs)")
            .arg(request_.bodies.size())
            .arg(static_cast<double>(timer.elapsed()) / 1000, 0, 'f', 2)
@@ -808,7 +808,7 @@ bool QtTonightWindow::ShowSelectedInSkyTrack() {
   std::size_t run = 0;
   for (std::size_t r = 0; r < track.runs.size(); ++r)
     if (track.runs[r].first_line <= moment) run = r;
-  KeptOutputRun kept{track.runs[run].record, SkyTrackName(track.spec)};
+  KeptOutputRun kept{track.runs[run].record, SkyTrackName(track.asked)};
   sky_track_folder_ = night_->folder;  // the file stays while the window may show it
   QWidget* owner = parentWidget() ? parentWidget() : this;
   const bool shown = ShowRunInSkyTrack(owner, kept);

@@ -22,11 +22,11 @@ std::optional<almanac::CatalogueStar> Coordinates(std::string_view ra, std::stri
 }
 
 BodySpec StarByCoordinates(std::string name, const almanac::CatalogueStar& star) {
-  BodySpec spec;
-  spec.name = std::move(name);
-  spec.body.kind = FillBody::Kind::kCatalogueStar;
-  spec.body.star = star;
-  return spec;
+  BodySpec asked;
+  asked.name = std::move(name);
+  asked.body.kind = FillBody::Kind::kCatalogueStar;
+  asked.body.star = star;
+  return asked;
 }
 
 // The cells of one CSV line (RFC 4180 quotes: "a, b" and "" for a quote).
@@ -67,20 +67,20 @@ std::optional<BodySpec> ParseBody(std::string_view text, std::string* why) {
   };
   const std::string_view trimmed = Trim(text);
   if (trimmed.empty()) return fail("an empty body name");
-  BodySpec spec;
-  spec.name = std::string(trimmed);
+  BodySpec asked;
+  asked.name = std::string(trimmed);
   if (almanac::SameName(trimmed, "sun")) {
-    spec.body.kind = FillBody::Kind::kSun;
-    return spec;
+    asked.body.kind = FillBody::Kind::kSun;
+    return asked;
   }
   if (almanac::SameName(trimmed, "moon")) {
-    spec.body.kind = FillBody::Kind::kMoon;
-    return spec;
+    asked.body.kind = FillBody::Kind::kMoon;
+    return asked;
   }
   if (const std::optional<almanac::Body> planet = almanac::PlanetByName(trimmed)) {
-    spec.body.kind = FillBody::Kind::kPlanet;
-    spec.body.planet = *planet;
-    return spec;
+    asked.body.kind = FillBody::Kind::kPlanet;
+    asked.body.planet = *planet;
+    return asked;
   }
   // NAME=RA,DEC or RA,DEC: a star by its coordinates.
   const std::size_t comma = trimmed.find(',');
@@ -103,10 +103,10 @@ std::optional<BodySpec> ParseBody(std::string_view text, std::string* why) {
     return StarByCoordinates(std::move(name), *star);
   }
   if (const almanac::CatalogueEntry* entry = almanac::FindCatalogueStar(trimmed)) {
-    spec.body.kind = FillBody::Kind::kNamedStar;
-    spec.body.star_name = entry->name;
-    spec.catalogue_magnitude = entry->magnitude;
-    return spec;
+    asked.body.kind = FillBody::Kind::kNamedStar;
+    asked.body.star_name = entry->name;
+    asked.catalogue_magnitude = entry->magnitude;
+    return asked;
   }
   return fail("unknown body \"" + std::string(trimmed) +
               "\" (sun, moon, mercury ... pluto, a star of the catalogue, or RA,DEC)");

@@ -131,7 +131,7 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
   for (const PlanRow& row : Rows(plan, SortBy::kBegin)) {
     const BodyPlan& b = *row.body;
     std::vector<std::string> cells = {
-        track::CsvCell(b.track->spec.name),
+        track::CsvCell(b.track->asked.name),
         Iso(b.rise, zone),
         b.rise ? Fixed(b.rise->azimuth, 1) : "",
         Iso(b.transit, zone),
@@ -216,7 +216,7 @@ std::string PlanText(const Night& night, const NightPlan& plan, SortBy sort) {
     return e ? LocalClockText(e->at, zone, offsets) : std::string("-");
   };
   std::size_t name_width = 4;
-  for (const BodyPlan& b : plan.bodies) name_width = std::max(name_width, b.track->spec.name.size());
+  for (const BodyPlan& b : plan.bodies) name_width = std::max(name_width, b.track->asked.name.size());
   char line[512];
   std::snprintf(
       line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
@@ -229,7 +229,7 @@ std::string PlanText(const Night& night, const NightPlan& plan, SortBy sort) {
     if (const Window* w = row.window) {
       std::snprintf(
           line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  %-*s %-*s %5s  %-*s %6s %7s %5s %5s %6s %6s\n",
-          static_cast<int>(name_width), b.track->spec.name.c_str(), clock, time(b.rise).c_str(), clock,
+          static_cast<int>(name_width), b.track->asked.name.c_str(), clock, time(b.rise).c_str(), clock,
           time(b.transit).c_str(), transit_alt.c_str(), clock, time(b.set).c_str(), clock,
           LocalClockText(w->begins, zone, offsets).c_str(), clock,
           LocalClockText(w->ends, zone, offsets).c_str(), Fixed(w->hours(), 2).c_str(), clock,
@@ -240,7 +240,7 @@ std::string PlanText(const Night& night, const NightPlan& plan, SortBy sort) {
           w->moon_distance ? Fixed(*w->moon_distance, 1).c_str() : "-");
     } else {
       std::snprintf(line, sizeof line, "%-*s  %-*s %-*s %6s %-*s  no window\n",
-                    static_cast<int>(name_width), b.track->spec.name.c_str(), clock,
+                    static_cast<int>(name_width), b.track->asked.name.c_str(), clock,
                     time(b.rise).c_str(), clock, time(b.transit).c_str(), transit_alt.c_str(), clock,
                     time(b.set).c_str());
     }

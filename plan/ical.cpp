@@ -35,7 +35,7 @@ std::string Description(const Night& night, const NightPlan& plan, const BodyPla
                         const Window& w) {
   const std::vector<std::string> head = HeadLines(night, plan);
   const std::string& zone = night.request.place.zone;
-  std::string text = body.track->spec.name + " from " + LocalIsoText(w.begins, zone) + " to " +
+  std::string text = body.track->asked.name + " from " + LocalIsoText(w.begins, zone) + " to " +
                      LocalIsoText(w.ends, zone) + " (" + Fixed(w.hours(), 2) + " h); best " +
                      LocalIsoText(w.best, zone) + " at " + Fixed(w.best_altitude, 1) + " deg, airmass " +
                      Fixed(w.best_airmass, 2);
@@ -73,7 +73,7 @@ std::string CalendarText(icalcomponent* calendar) {
 }  // namespace
 
 std::string WindowSummary(const Night& night, const BodyPlan& body, const Window& window) {
-  return body.track->spec.name + ": best " +
+  return body.track->asked.name + ": best " +
          LocalClockText(window.best, night.request.place.zone, false) + ", " +
          Fixed(window.best_altitude, 1) + " deg";
 }

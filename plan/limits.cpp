@@ -124,20 +124,20 @@ Window MakeWindow(const Night& night, const BodyTrack& track, double lo, double 
   const double phenomena = (w.best - night.first_sample) / kPhenomenaStep;
   if (!track.magnitude.empty()) {
     w.magnitude = At(track.magnitude, phenomena);
-  } else if (track.spec.catalogue_magnitude) {
-    w.magnitude = track.spec.catalogue_magnitude;
+  } else if (track.asked.catalogue_magnitude) {
+    w.magnitude = track.asked.catalogue_magnitude;
   }
-  if (!track.illuminated.empty() && (track.spec.is_moon() || track.spec.is_planet()))
+  if (!track.illuminated.empty() && (track.asked.is_moon() || track.asked.is_planet()))
     w.illuminated_percent = 100 * At(track.illuminated, phenomena);
-  if (!track.spec.is_sun()) w.elongation = At(track.sun_distance, best);
-  if (!track.spec.is_moon()) w.moon_distance = At(track.moon_distance, best);
+  if (!track.asked.is_sun()) w.elongation = At(track.sun_distance, best);
+  if (!track.asked.is_moon()) w.moon_distance = At(track.moon_distance, best);
   return w;
 }
 
 std::vector<Window> Windows(const Night& night, const BodyTrack& track, const Limits& limits) {
   std::vector<Window> windows;
   const std::optional<double> depth = DarknessDepth(limits.dark);
-  const bool moon_condition = limits.moon_distance > 0 && !track.spec.is_moon();
+  const bool moon_condition = limits.moon_distance > 0 && !track.asked.is_moon();
   const BodyTrack& sun = night.sun;
   const BodyTrack& moon = night.moon;
   bool open = false;
@@ -295,7 +295,7 @@ BodyPlan PlanBody(const Night& night, const BodyTrack& track, const Limits& limi
   using track::EventKind;
   BodyPlan body;
   body.track = &track;
-  const bool limb = track.spec.is_sun() || track.spec.is_moon();
+  const bool limb = track.asked.is_sun() || track.asked.is_moon();
   body.rise = First(track, limb ? EventKind::kLimbRise : EventKind::kRise);
   body.transit = First(track, EventKind::kTransit);
   body.set = First(track, limb ? EventKind::kLimbSet : EventKind::kSet);

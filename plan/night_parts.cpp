@@ -55,11 +55,11 @@ NightEvent FromEvent(const track::Event& e, Instant origin) {
   return n;
 }
 
-std::optional<almanac::Body> EphemerisBody(const BodySpec& spec) {
-  switch (spec.body.kind) {
+std::optional<almanac::Body> EphemerisBody(const BodySpec& asked) {
+  switch (asked.body.kind) {
     case FillBody::Kind::kSun: return almanac::Body::kSun;
     case FillBody::Kind::kMoon: return almanac::Body::kMoon;
-    case FillBody::Kind::kPlanet: return spec.body.planet;
+    case FillBody::Kind::kPlanet: return asked.body.planet;
     default: return std::nullopt;
   }
 }
@@ -134,17 +134,17 @@ TrackSpecs TrackSpecsOf(const std::vector<BodySpec>& bodies) {
   return t;
 }
 
-RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, const Place& place,
+RunSetup RunSetupOf(const BodySpec& asked, std::size_t b, const RunDate& date, const Place& place,
                     double altitude_metres, const std::string& folder) {
   RunSetup setup;
-  setup.body = spec.body;
+  setup.body = asked.body;
   setup.year = date.year;
   setup.month = date.month;
   setup.day = date.day;
   setup.place = place;
   setup.altitude_metres = altitude_metres;
   char name[96];
-  std::snprintf(name, sizeof name, "%02zu-%s-%04d-%02d-%02d.txt", b, FilePart(spec.name).c_str(),
+  std::snprintf(name, sizeof name, "%02zu-%s-%04d-%02d-%02d.txt", b, FilePart(asked.name).c_str(),
                 date.year, date.month, date.day);
   setup.output_file = (fs::path(folder) / name).string();
   return setup;
@@ -255,7 +255,7 @@ std::optional<std::string> LayTrack(const Night& night, BodyTrack& track,
   }
   for (std::size_t i = 0; i < n; ++i)
     if (std::isnan(track.elevation[i]))
-      return "the runs of " + track.spec.name + " do not cover the night";
+      return "the runs of " + track.asked.name + " do not cover the night";
   // Between two runs: the last line of one and the first of the next give
   // the events of the step between the files.
   for (std::size_t r = 0; r + 1 < runs.size(); ++r)
@@ -283,14 +283,14 @@ void Distances(const Night& night, BodyTrack& track) {
 }
 
 std::optional<std::string> Phenomena(const Night& night, BodyTrack& track) {
-  const std::optional<almanac::Body> body = EphemerisBody(track.spec);
+  const std::optional<almanac::Body> body = EphemerisBody(track.asked);
   if (!body) return std::nullopt;
   const double span = 60.0 * static_cast<double>(night.samples - 1);
   const std::size_t points = static_cast<std::size_t>(std::ceil(span / kPhenomenaStep)) + 1;
   for (std::size_t k = 0; k < points; ++k) {
     const Instant t = night.first_sample + kPhenomenaStep * static_cast<double>(k);
     const almanac::PhenomenaResult p = almanac::BodyPhenomena(*body, t / kDay + 2440587.5);
-    if (!p.phenomena) return track.spec.name + ": " + p.error;
+    if (!p.phenomena) return track.asked.name + ": " + p.error;
     track.magnitude.push_back(static_cast<float>(p.phenomena->magnitude));
     track.illuminated.push_back(static_cast<float>(p.phenomena->illuminated_fraction));
   }
@@ -303,7 +303,7 @@ std::optional<std::string> BuildTracks(Night& night, const TrackSpecs& specs,
   bad_input = false;
   tracks.assign(specs.specs.size(), BodyTrack());
   for (std::size_t b = 0; b < tracks.size(); ++b) {
-    tracks[b].spec = specs.specs[b];
+    tracks[b].asked = specs.specs[b];
     if (std::optional<std::string> error = LayTrack(night, tracks[b], runs[b])) return error;
   }
   night.sun = tracks[0];
@@ -325,7 +325,7 @@ void PlaceTracks(Night& night, const TrackSpecs& specs, const std::vector<BodyTr
   const std::vector<BodySpec>& asked_bodies = night.request.bodies;
   for (std::size_t index : specs.asked) {
     night.bodies.push_back(tracks[index]);
-    night.bodies.back().spec = index < 2 ? asked_bodies[night.bodies.size() - 1] : tracks[index].spec;
+    night.bodies.back().asked = index < 2 ? asked_bodies[night.bodies.size() - 1] : tracks[index].asked;
   }
 }
 

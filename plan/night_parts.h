@@ -105,7 +105,7 @@ TrackSpecs TrackSpecsOf(const std::vector<BodySpec>& bodies);
 
 // The run of specs[b] for one UTC Date, its file in `folder`:
 // "02-jupiter-2027-03-14.txt".
-RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, const Place& place,
+RunSetup RunSetupOf(const BodySpec& asked, std::size_t b, const RunDate& date, const Place& place,
                     double altitude_metres, const std::string& folder);
 
 // The night's tracks from their runs read back (runs[b]: the runs of
@@ -116,7 +116,7 @@ RunSetup RunSetupOf(const BodySpec& spec, std::size_t b, const RunDate& date, co
 std::optional<std::string> AssembleNight(Night& night, const TrackSpecs& specs,
                                          const std::vector<std::vector<const RunRead*>>& runs,
                                          bool& bad_input);
-// AssembleNight in its two halves: the tracks, one a spec, laid out with
+// AssembleNight in its two halves: the tracks, one a asked, laid out with
 // their distances and phenomena (night.sun and night.moon are set on the
 // way); then the night's sun, moon and bodies from them.
 std::optional<std::string> BuildTracks(Night& night, const TrackSpecs& specs,

@@ -89,7 +89,7 @@ struct NightEvent {
 // A body through the night, minute by minute: sample i is the instant
 // Night::first_sample + 60 i.
 struct BodyTrack {
-  BodySpec spec;
+  BodySpec asked;
   TargetKind kind = TargetKind::kMoon;
   std::vector<BodyRun> runs;          // one a UTC Date, in order
   std::vector<NightEvent> events;     // inside the night, in time order

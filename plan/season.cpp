@@ -136,7 +136,7 @@ SeasonResult PlanSeason(const SeasonRequest& request) {
   const std::size_t jobs = (nights + stretch - 1) / stretch;
   auto job = [&](std::size_t j) {
     std::string bytes;
-    std::map<std::size_t, std::vector<RunRead>> read;  // by date index, a run each spec
+    std::map<std::size_t, std::vector<RunRead>> read;  // by date index, a run each body
     for (std::size_t i = j * stretch; i < std::min(nights, (j + 1) * stretch); ++i) {
       Night& night = season.nights[i];
       std::vector<std::vector<const RunRead*>> runs(specs.specs.size());
@@ -178,7 +178,7 @@ SeasonResult PlanSeason(const SeasonRequest& request) {
         return Refused("the worker process ended before it laid out all its nights", false);
       const std::size_t size = std::stoul(bytes.substr(at + 1, end - at - 1));
       std::vector<BodyTrack> tracks(specs.specs.size());
-      for (std::size_t b = 0; b < tracks.size(); ++b) tracks[b].spec = specs.specs[b];
+      for (std::size_t b = 0; b < tracks.size(); ++b) tracks[b].asked = specs.specs[b];
       if (end + 1 + size > bytes.size() ||
           !DecodeTracks(std::string_view(bytes).substr(end + 1, size), tracks))
         return Refused("the worker process ended before it laid out all its nights", false);
@@ -229,16 +229,16 @@ SeasonPlan ApplySeasonLimits(const Season& season, const Limits& limits) {
     const BodyPlan* sun = nullptr;
     const BodyPlan* moon = nullptr;
     for (const BodyPlan& body : n.plan.bodies) {
-      if (!sun && body.track->spec.is_sun()) sun = &body;
-      if (!moon && body.track->spec.is_moon()) moon = &body;
+      if (!sun && body.track->asked.is_sun()) sun = &body;
+      if (!moon && body.track->asked.is_moon()) moon = &body;
     }
-    n.rows.push_back(sun ? row(*sun, sun->track->spec.name)
+    n.rows.push_back(sun ? row(*sun, sun->track->asked.name)
                          : row(PlanBody(night, night.sun, limits), "sun"));
-    n.rows.push_back(moon ? row(*moon, moon->track->spec.name)
+    n.rows.push_back(moon ? row(*moon, moon->track->asked.name)
                           : row(PlanBody(night, night.moon, limits), "moon"));
     for (const BodyPlan& body : n.plan.bodies)
-      if (!body.track->spec.is_sun() && !body.track->spec.is_moon())
-        n.rows.push_back(row(body, body.track->spec.name));
+      if (!body.track->asked.is_sun() && !body.track->asked.is_moon())
+        n.rows.push_back(row(body, body.track->asked.name));
     plan.nights.push_back(std::move(n));
   }
   return plan;

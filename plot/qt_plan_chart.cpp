@@ -202,8 +202,8 @@ void DrawNightChart(QPainter& painter, const Night& night, const NightPlan& plan
   for (std::size_t b = 0; b < plan.bodies.size(); ++b) {
     const plan::BodyPlan& body = plan.bodies[b];
     const plan::BodyTrack& track = *body.track;
-    const QColor colour = track.spec.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(b);
-    QPen thin(colour, 1.5, track.spec.is_moon() ? Qt::DashLine : Qt::SolidLine);
+    const QColor colour = track.asked.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(b);
+    QPen thin(colour, 1.5, track.asked.is_moon() ? Qt::DashLine : Qt::SolidLine);
     Curve(painter, layout, night, track.elevation, 0, static_cast<double>(night.samples - 1), thin);
     QPen thick(colour, 5, Qt::SolidLine, Qt::RoundCap);
     for (const plan::Window& w : body.windows)
@@ -213,7 +213,7 @@ void DrawNightChart(QPainter& painter, const Night& night, const NightPlan& plan
     if (top != track.elevation.end() && *top > 0) {
       const double index = static_cast<double>(top - track.elevation.begin());
       const QPointF p = layout.Point(night.SampleTime(index), *top);
-      const QString name = Text(track.spec.name);
+      const QString name = Text(track.asked.name);
       const double w = metrics.horizontalAdvance(name) + 6;
       QRectF box(p.x() - w / 2, p.y() - 20, w, 16);
       box.moveLeft(std::clamp(box.left(), layout.plot.left(), layout.plot.right() - w));

@@ -68,7 +68,7 @@ std::vector<PlanCell> RowCells(const Night& night, const plan::PlanRow& row) {
   };
   auto number = [&](PlanColumn column, double value, QString text) { cell(column) = {text, value, {}}; };
   const plan::BodyPlan& body = *row.body;
-  cell(PlanColumn::kBody) = {Text(body.track->spec.name), std::nullopt, {}};
+  cell(PlanColumn::kBody) = {Text(body.track->asked.name), std::nullopt, {}};
   if (body.rise) {
     time(PlanColumn::kRise, body.rise->at);
     cell(PlanColumn::kRise).tooltip += ", azimuth " + Degrees(body.rise->azimuth);
@@ -138,7 +138,7 @@ void DrawSelectedBody(QPainter& painter, const NightChartLayout& layout, const N
   if (index >= plan.bodies.size()) return;
   const plan::BodyPlan& body = plan.bodies[index];
   const plan::BodyTrack& track = *body.track;
-  const QColor colour = track.spec.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(index);
+  const QColor colour = track.asked.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(index);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setClipRect(layout.plot);
@@ -147,7 +147,7 @@ void DrawSelectedBody(QPainter& painter, const NightChartLayout& layout, const N
       NightCurve(layout, night, track.elevation, 0, static_cast<double>(night.samples) - 1);
   painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.drawPolyline(whole);
-  painter.setPen(QPen(colour, 2.5, track.spec.is_moon() ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
+  painter.setPen(QPen(colour, 2.5, track.asked.is_moon() ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
                       Qt::RoundJoin));
   painter.drawPolyline(whole);
   for (const plan::Window& w : body.windows) {
@@ -168,7 +168,7 @@ void DrawSelectedBody(QPainter& painter, const NightChartLayout& layout, const N
     font.setPixelSize(13);
     font.setBold(true);
     painter.setFont(font);
-    const QString name = Text(track.spec.name);
+    const QString name = Text(track.asked.name);
     const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(name) + 10;
     QRectF box(p.x() - width / 2, p.y() - 24, width, 18);
     box.moveLeft(std::clamp(box.left(), layout.plot.left(), layout.plot.right() - width));

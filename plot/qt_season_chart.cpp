@@ -105,7 +105,7 @@ std::vector<std::string> LegendBodies(const SeasonPlan& plan) {
   std::vector<std::string> names;
   if (plan.nights.empty()) return names;
   for (const plan::BodyPlan& body : plan.nights.front().plan.bodies)
-    names.push_back(body.track->spec.name);
+    names.push_back(body.track->asked.name);
   return names;
 }
 
@@ -117,11 +117,11 @@ double LegendHeight(std::size_t bodies, const Metrics& m) {
 // Whether a body of the plan gets curves: the Sun's and the Moon's rise and
 // set are the edges of the shading and the veil.
 bool DrawsCurves(const plan::BodyPlan& body) {
-  return !body.track->spec.is_sun() && !body.track->spec.is_moon();
+  return !body.track->asked.is_sun() && !body.track->asked.is_moon();
 }
 
 QColor ColourOf(const plan::BodyPlan& body, std::size_t index) {
-  return body.track->spec.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(index);
+  return body.track->asked.is_moon() ? QColor(0xd8, 0xd8, 0xd8) : BodyColour(index);
 }
 
 // The Moon at a phase as the sky shows it: at the first quarter the lit half

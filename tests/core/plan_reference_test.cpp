@@ -110,10 +110,10 @@ TEST(PlanReference, AgreesWithPyEphemOnSevenNights) {
     ASSERT_EQ(std::sscanf(s.date.c_str(), "%d-%d-%d", &request.year, &request.month, &request.day), 3);
     for (const RefBody& b : s.bodies) {
       std::string why;
-      const std::optional<BodySpec> spec =
+      const std::optional<BodySpec> asked =
           ParseBody(b.name == "M42" ? "M42=05:35:17.3,-05:23:28" : b.name, &why);
-      ASSERT_TRUE(spec) << why;
-      request.bodies.push_back(*spec);
+      ASSERT_TRUE(asked) << why;
+      request.bodies.push_back(*asked);
     }
     NightResult result = PlanNight(request);
     ASSERT_TRUE(result.night) << result.error;
@@ -160,12 +160,12 @@ TEST(PlanReference, AgreesWithPyEphemOnSevenNights) {
           EXPECT_NEAR(*w.moon_distance, std::stod(r.moon_distance), 0.1);
           note("distance from the Moon (deg)", *w.moon_distance - std::stod(r.moon_distance));
         }
-        if (body.track->spec.is_planet()) {
+        if (body.track->asked.is_planet()) {
           ASSERT_TRUE(w.magnitude);
           EXPECT_NEAR(*w.magnitude, r.magnitude, 0.2);
           note("planet magnitude", *w.magnitude - r.magnitude);
         }
-        if (body.track->spec.is_moon()) {
+        if (body.track->asked.is_moon()) {
           ASSERT_TRUE(w.illuminated_percent);
           EXPECT_NEAR(*w.illuminated_percent, std::stod(r.illuminated), 0.5);
           note("Moon illuminated (%)", *w.illuminated_percent - std::stod(r.illuminated));
@@ -175,7 +175,7 @@ TEST(PlanReference, AgreesWithPyEphemOnSevenNights) {
     }
     if (s.name == "helsinki-june") {
       for (const BodyPlan& body : plan.bodies)
-        EXPECT_TRUE(body.windows.empty()) << body.track->spec.name;
+        EXPECT_TRUE(body.windows.empty()) << body.track->asked.name;
       EXPECT_FALSE(plan.head.dusk[1].has_value());  // no nautical twilight ends: no nautical darkness
     }
   }

@@ -129,7 +129,7 @@ TEST(Plan, EventsAreThoseOfQuorvelPlotOnEachRunForTwentyBodies) {
   const Night night = Planned(request);
   ASSERT_EQ(night.bodies.size(), 20u);
   for (const BodyTrack& body : night.bodies) {
-    SCOPED_TRACE(body.spec.name);
+    SCOPED_TRACE(body.asked.name);
     ASSERT_EQ(body.runs.size(), 2u);
     // What quorvel-plot --events --csv --body=KIND --year=YEAR prints of each
     // run, the events inside the night.
@@ -268,7 +268,7 @@ TEST(Plan, WindowsKeepTheLimitsAndChangingThemNeedsNoRun) {
       auto keeps = [&](std::size_t i) {
         if (t.elevation[i] < c.limits.min_altitude) return false;
         if (depth && !(night.sun.true_elevation[i] < *depth)) return false;
-        if (c.limits.moon_distance > 0 && !t.spec.is_moon()) {
+        if (c.limits.moon_distance > 0 && !t.asked.is_moon()) {
           const bool moon_down =
               night.moon.true_elevation[i] + night.moon.semi_diameter[i] < -track::kHorizonRefraction;
           if (!moon_down && t.moon_distance[i] < c.limits.moon_distance) return false;
@@ -277,7 +277,7 @@ TEST(Plan, WindowsKeepTheLimitsAndChangingThemNeedsNoRun) {
       };
       for (const Window& w : body.windows) {
         ++windows;
-        SCOPED_TRACE(t.spec.name + " " + LocalIsoText(w.begins, "Europe/Berlin"));
+        SCOPED_TRACE(t.asked.name + " " + LocalIsoText(w.begins, "Europe/Berlin"));
         const double first = std::ceil((w.begins - night.first_sample) / 60);
         const double last = std::floor((w.ends - night.first_sample) / 60);
         for (double i = first; i <= last; ++i) EXPECT_TRUE(keeps(static_cast<std::size_t>(i))) << i;

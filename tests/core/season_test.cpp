@@ -235,8 +235,8 @@ TEST(SeasonStep, TheMeasurementOverAYear) {
 // --- The nights.
 
 void ExpectSameTrack(const BodyTrack& season, const BodyTrack& night) {
-  SCOPED_TRACE(night.spec.name);
-  EXPECT_EQ(season.spec.name, night.spec.name);
+  SCOPED_TRACE(night.asked.name);
+  EXPECT_EQ(season.asked.name, night.asked.name);
   EXPECT_EQ(season.kind, night.kind);
   ASSERT_EQ(season.runs.size(), night.runs.size());
   for (std::size_t r = 0; r < night.runs.size(); ++r) {
@@ -319,7 +319,7 @@ TEST(Season, EveryNightOfAMonthIsTonightsNight) {
     const std::size_t tonight_index[] = {4, 0, 1, 2, 3, 5};
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const BodyPlan& t = tonight.bodies[tonight_index[r]];
-      EXPECT_EQ(rows[r].name, t.track->spec.name);
+      EXPECT_EQ(rows[r].name, t.track->asked.name);
       auto at = [](const std::optional<NightEvent>& e) { return e ? e->at : -1.0; };
       EXPECT_EQ(at(rows[r].plan.rise), at(t.rise));
       EXPECT_EQ(at(rows[r].plan.transit), at(t.transit));

@@ -123,7 +123,7 @@ class TonightWindowTest : public QObject {
   static std::size_t BodyIndex(const QtTonightWindow* window, const std::string& name) {
     const auto& bodies = window->night_plan().bodies;
     for (std::size_t b = 0; b < bodies.size(); ++b)
-      if (bodies[b].track->spec.name == name) return b;
+      if (bodies[b].track->asked.name == name) return b;
     return bodies.size();
   }
   // The table row (as sorted) of the first window of body `name`.
@@ -441,9 +441,9 @@ class TonightWindowTest : public QObject {
     const std::optional<std::size_t> row = window->PlanRowOf(window->table()->currentRow());
     QVERIFY(row);
     QCOMPARE(window->plan_rows()[*row].body, &window->night_plan().bodies[picked]);
-    QCOMPARE(
-        window->table()->currentRow(),
-        RowOfBody(window, QString::fromStdString(window->night_plan().bodies[picked].track->spec.name)));
+    QCOMPARE(window->table()->currentRow(),
+             RowOfBody(window,
+                       QString::fromStdString(window->night_plan().bodies[picked].track->asked.name)));
     // A click far from every curve changes nothing.
     QTest::mouseClick(window->chart(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QCOMPARE(window->chart()->selected(), std::optional<std::size_t>(picked));
@@ -486,7 +486,7 @@ class TonightWindowTest : public QObject {
         worst = std::max(worst, QLineF(p, a + t * ab).length());
       }
       QVERIFY2(worst <= 0.1 + 1e-9,
-               qPrintable(QString("%1: %2 px").arg(body.track->spec.name.c_str()).arg(worst)));
+               qPrintable(QString("%1: %2 px").arg(body.track->asked.name.c_str()).arg(worst)));
     }
   }
 
