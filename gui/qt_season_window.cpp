@@ -46,11 +46,6 @@ namespace {
 constexpr const char* kWindowProperty = "quorvelSeasonWindow";
 constexpr int kNightRole = Qt::UserRole;  // the night (index) a table row shows, on every cell
 
-QMargins FrameMarginsOf(const QWidget* widget) {
-  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
-  return window ? window->frameMargins() : QMargins();
-}
-
 QString Hours(double hours) { return QString::number(hours, 'f', 2); }
 
 // The local date of a night as a QDate.
@@ -348,15 +343,7 @@ bool QtSeasonWindow::event(QEvent* event) {
   return handled;
 }
 
-void QtSeasonWindow::FitToScreen() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QMargins frame = FrameMarginsOf(this);
-  if (frame.isNull() && parentWidget()) frame = FrameMarginsOf(parentWidget());
-  const QRect now = geometry();
-  const QRect fitted = FittedInside(now, frame, minimumSizeHint(), screen->availableGeometry());
-  if (fitted != now) setGeometry(fitted);
-}
+void QtSeasonWindow::FitToScreen() { FitWithFrame(this); }
 
 void QtSeasonWindow::Tell(const QString& text) {
   status_->setText(

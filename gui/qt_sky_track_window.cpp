@@ -43,13 +43,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWindowProperty = "quorvelSkyTrackWindow";
 
-// The frame the window system puts around `widget`'s window, as far as it is
-// known yet (none before the window manager has framed it).
-QMargins FrameMarginsOf(const QWidget* widget) {
-  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
-  return window ? window->frameMargins() : QMargins();
-}
-
 // The window's status line: a long text (a deep path, the file rule's
 // reasons) never widens the window.  It asks for no width of its own; a text
 // wider than the line is drawn shortened in its middle, whole in the
@@ -234,18 +227,7 @@ bool QtSkyTrackWindow::event(QEvent* event) {
   return handled;
 }
 
-void QtSkyTrackWindow::FitToScreen() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QMargins frame = FrameMarginsOf(this);
-  // Not framed yet: the owner's window has the frame this one will get.
-  if (frame.isNull() && parentWidget()) frame = FrameMarginsOf(parentWidget());
-  const QRect now = geometry();
-  const QRect fitted = FittedInside(now, frame, minimumSizeHint(), screen->availableGeometry());
-  // A window that fits stays where it is (or where the window manager puts
-  // it, before its first show).
-  if (fitted != now) setGeometry(fitted);
-}
+void QtSkyTrackWindow::FitToScreen() { FitWithFrame(this); }
 
 void QtSkyTrackWindow::DescribeChart() {
   if (!chart_->has_file()) {

@@ -95,11 +95,6 @@ class ElidedLabel : public QLabel {
   QString whole_;
 };
 
-QMargins FrameMarginsOf(const QWidget* widget) {
-  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
-  return window ? window->frameMargins() : QMargins();
-}
-
 QString Iso(int year, int month, int day) {
   return QString("%1-%2-%3")
       .arg(year, 4, 10, QChar('0'))
@@ -466,15 +461,7 @@ bool QtTonightWindow::event(QEvent* event) {
   return handled;
 }
 
-void QtTonightWindow::FitToScreen() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QMargins frame = FrameMarginsOf(this);
-  if (frame.isNull() && parentWidget()) frame = FrameMarginsOf(parentWidget());
-  const QRect now = geometry();
-  const QRect fitted = FittedInside(now, frame, minimumSizeHint(), screen->availableGeometry());
-  if (fitted != now) setGeometry(fitted);
-}
+void QtTonightWindow::FitToScreen() { FitWithFrame(this); }
 
 void QtTonightWindow::Tell(const QString& text) {
   static_cast<ElidedLabel*>(status_)->SetWholeText(text);

@@ -1,5 +1,10 @@
 #include "gui/qt_window_placement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 #include <algorithm>
 
 namespace qv {
@@ -24,6 +29,21 @@ QRect FittedInside(const QRect& client, const QMargins& margins, const QSize& mi
   const QSize size = client.size().boundedTo(room).expandedTo(minimum.boundedTo(room));
   const QRect frame(client.topLeft() - QPoint(margins.left(), margins.top()), size + frame_extra);
   return QRect(PlacedInside(frame, available) + QPoint(margins.left(), margins.top()), size);
+}
+
+QMargins FrameMarginsOf(const QWidget* widget) {
+  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  return window ? window->frameMargins() : QMargins();
+}
+
+void FitWithFrame(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QMargins frame = FrameMarginsOf(window);
+  if (frame.isNull() && window->parentWidget()) frame = FrameMarginsOf(window->parentWidget());
+  const QRect now = window->geometry();
+  const QRect fitted = FittedInside(now, frame, window->minimumSizeHint(), screen->availableGeometry());
+  if (fitted != now) window->setGeometry(fitted);
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace qv {
 
 // The top-left corner for a window whose frame would be `frame` (outer
@@ -25,5 +27,15 @@ QPoint PlacedInside(const QRect& frame, const QRect& available);
 // whose frame fits is returned as it is.
 QRect FittedInside(const QRect& client, const QMargins& margins, const QSize& minimum,
                    const QRect& available);
+
+// The frame the window manager has put around `widget`'s window; none (null
+// margins) before it has framed it.
+QMargins FrameMarginsOf(const QWidget* widget);
+
+// Fits the top-level `window` inside its screen's available area with its
+// frame (FittedInside); before the window manager has framed it, with the
+// frame of its owner's window, which it will get.  A window that fits stays
+// where it is.
+void FitWithFrame(QWidget* window);
 
 }  // namespace qv
