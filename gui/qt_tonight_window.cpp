@@ -67,34 +67,6 @@ class SortedItem : public QTableWidgetItem {
   }
 };
 
-// A line of text that never widens its window: a text wider than the line
-// is drawn shortened in its middle, whole in the tooltip and the
-// accessible name.
-class ElidedLabel : public QLabel {
- public:
-  explicit ElidedLabel(QWidget* parent) : QLabel(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-  }
-  void SetWholeText(const QString& text) {
-    whole_ = text;
-    setToolTip(text);
-    setAccessibleName(text);
-    Elide();
-  }
-  const QString& whole() const { return whole_; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    Elide();
-  }
-
- private:
-  void Elide() { setText(fontMetrics().elidedText(whole_, Qt::ElideMiddle, std::max(0, width()))); }
-  QString whole_;
-};
-
 QString Iso(int year, int month, int day) {
   return QString("%1-%2-%3")
       .arg(year, 4, 10, QChar('0'))
@@ -256,7 +228,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   // A frame (not a "filler") to a screen reader, named by its title.
   ReportAs(this, QAccessible::Window);
 
-  auto* place_label = new ElidedLabel(this);
+  auto* place_label = new QtElidedLabel(this);
+  place_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   place_label->setObjectName("PlaceOfNight");
   place_label_ = place_label;
   place_button_ = new QPushButton("Choose a Pla&ce...", this);
@@ -336,7 +309,8 @@ QtTonightWindow::QtTonightWindow(QtMainWindow* form, QWidget* parent)
   print_ = new QPushButton("Pr&int...", this);
   print_->setObjectName("PrintNight");
   print_->setToolTip("Prints the chart and the table on one page");
-  auto* status = new ElidedLabel(this);
+  auto* status = new QtElidedLabel(this);
+  status->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status->setObjectName("Status");
   status_ = status;
   auto* sky_track_row = new QAction("Sky Track", table_);
@@ -464,7 +438,7 @@ bool QtTonightWindow::event(QEvent* event) {
 void QtTonightWindow::FitToScreen() { FitWithFrame(this); }
 
 void QtTonightWindow::Tell(const QString& text) {
-  static_cast<ElidedLabel*>(status_)->SetWholeText(text);
+  static_cast<QtElidedLabel*>(status_)->SetFullText(text);
 }
 
 void QtTonightWindow::ShowPlace() {
@@ -476,7 +450,7 @@ void QtTonightWindow::ShowPlace() {
     text = (place.name.empty() ? QString("The place") : FromUtf8(place.name)) + " (" +
            Coordinates(place, request_.altitude_metres) + ", " + FromUtf8(place.zone) + ")";
   }
-  static_cast<ElidedLabel*>(place_label_)->SetWholeText(text);
+  static_cast<QtElidedLabel*>(place_label_)->SetFullText(text);
 }
 
 void QtTonightWindow::OpenNight(const Place& place, double altitude_metres, int year, int month,
