@@ -7,21 +7,14 @@
 #include "places/time_zone.h"
 #include "plan/night_parts.h"
 #include "plan/plan.h"
+#include "runtime/fixed_text.h"
 
 namespace qv::plan {
 
-std::string FixedText(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 namespace {
 
-std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
-
 std::string Fixed(const std::optional<double>& value, int decimals) {
-  return value ? Fixed(*value, decimals) : std::string();
+  return value ? FixedText(*value, decimals) : std::string();
 }
 
 // "+01:00", "-03:30"; "+05:21:10" for an offset with seconds (local mean time).

@@ -9,11 +9,10 @@
 #include "plan/night_parts.h"
 #include "plan/season.h"
 #include "runtime/program_info.h"
+#include "runtime/fixed_text.h"
 
 namespace qv::plan {
 namespace {
-
-std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 // A date-time property in `zone` (with its TZID), or in UTC without one.
 icalproperty* TimeProperty(icalproperty* (*make)(struct icaltimetype), Instant when,
@@ -36,11 +35,11 @@ std::string Description(const Night& night, const NightPlan& plan, const BodyPla
   const std::vector<std::string> head = HeadLines(night, plan);
   const std::string& zone = night.request.place.zone;
   std::string text = body.track->asked.name + " from " + LocalIsoText(w.begins, zone) + " to " +
-                     LocalIsoText(w.ends, zone) + " (" + Fixed(w.hours(), 2) + " h); best " +
-                     LocalIsoText(w.best, zone) + " at " + Fixed(w.best_altitude, 1) + " deg, airmass " +
-                     Fixed(w.best_airmass, 2);
-  if (w.magnitude) text += ", magnitude " + Fixed(*w.magnitude, 1);
-  if (w.illuminated_percent) text += ", " + Fixed(*w.illuminated_percent, 0) + "% illuminated";
+                     LocalIsoText(w.ends, zone) + " (" + FixedText(w.hours(), 2) + " h); best " +
+                     LocalIsoText(w.best, zone) + " at " + FixedText(w.best_altitude, 1) +
+                     " deg, airmass " + FixedText(w.best_airmass, 2);
+  if (w.magnitude) text += ", magnitude " + FixedText(*w.magnitude, 1);
+  if (w.illuminated_percent) text += ", " + FixedText(*w.illuminated_percent, 0) + "% illuminated";
   text += ".\n" + head[0] + ".\n";
   // The limits line (the head's last).
   text += head.back() + ".";
@@ -75,7 +74,7 @@ std::string CalendarText(icalcomponent* calendar) {
 std::string WindowSummary(const Night& night, const BodyPlan& body, const Window& window) {
   return body.track->asked.name + ": best " +
          LocalClockText(window.best, night.request.place.zone, false) + ", " +
-         Fixed(window.best_altitude, 1) + " deg";
+         FixedText(window.best_altitude, 1) + " deg";
 }
 
 std::string PlanIcs(const Night& night, const NightPlan& plan, std::time_t stamp) {
@@ -138,16 +137,17 @@ std::string BestNightsIcs(const Season& season, const SeasonPlan& plan, std::siz
         icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtstart, stretch.begins, zone));
         icalcomponent_add_property(event, TimeProperty(icalproperty_new_dtend, stretch.ends, zone));
         const std::string summary = body.name + ": best night " + std::to_string(rank) + ", " +
-                                    Fixed(body.moonless_hours, 2) + " h with the Moon down";
+                                    FixedText(body.moonless_hours, 2) + " h with the Moon down";
         icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
         const std::string& tz = where.zone;
         const std::string description =
             body.name + " observable with the Moon down from " + LocalIsoText(stretch.begins, tz) +
-            " to " + LocalIsoText(stretch.ends, tz) + " (" + Fixed(stretch.hours(), 2) +
-            " h); in the night of " + NightDate(night) + " " + Fixed(body.moonless_hours, 2) + " h of " +
-            Fixed(body.observable_hours, 2) + " h observable, " + Fixed(n.dark_moonless_hours, 2) +
-            " h dark without the Moon, the Moon " + Fixed(n.plan.head.moon_illuminated_percent, 0) +
-            "% illuminated.\n" + head[0] + ".\n" + LimitsLine(plan.limits) + ".";
+            " to " + LocalIsoText(stretch.ends, tz) + " (" + FixedText(stretch.hours(), 2) +
+            " h); in the night of " + NightDate(night) + " " + FixedText(body.moonless_hours, 2) +
+            " h of " + FixedText(body.observable_hours, 2) + " h observable, " +
+            FixedText(n.dark_moonless_hours, 2) + " h dark without the Moon, the Moon " +
+            FixedText(n.plan.head.moon_illuminated_percent, 0) + "% illuminated.\n" + head[0] + ".\n" +
+            LimitsLine(plan.limits) + ".";
         icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
         icalcomponent_add_property(event, icalproperty_new_location(place.c_str()));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));

@@ -132,7 +132,6 @@ std::string EncodeTracks(const std::vector<BodyTrack>& tracks);
 bool DecodeTracks(std::string_view bytes, std::vector<BodyTrack>& tracks);
 
 // Texts the plan's outputs share.
-std::string FixedText(double value, int decimals);  // "%.*f"
 // "Munich, Bavaria, Germany (48.14 N, 11.58 E, 520 m)".
 std::string PlaceText(const Place& place, double altitude_metres);
 // "Limits: altitude at least 30.0 deg; Sun below -12 deg (nautical); Moon anywhere".

@@ -7,6 +7,7 @@
 #include "plan/night_parts.h"
 #include "plan/season.h"
 #include "track/events.h"
+#include "runtime/fixed_text.h"
 
 namespace qv::plan {
 namespace {

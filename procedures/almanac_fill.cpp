@@ -15,6 +15,7 @@
 #include "runtime/runtime_error.h"
 #include "runtime/civil_calendar.h"
 #include "runtime/words.h"
+#include "runtime/fixed_text.h"
 
 namespace qv {
 namespace {
@@ -26,17 +27,10 @@ std::size_t TypingLimitOf(const std::string& box) {
   return static_cast<std::size_t>(FindControlEntry(box)->typing_limit);
 }
 
-// `value` with `decimals` decimals, rounded to nearest.
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // The most decimals (at most `most`) with which `value` fits `width` characters.
 int DecimalsToFit(double value, std::size_t width, int most) {
   for (int decimals = most; decimals > 0; --decimals)
-    if (Fixed(value, decimals).size() <= width) return decimals;
+    if (FixedText(value, decimals).size() <= width) return decimals;
   return 0;
 }
 
@@ -48,7 +42,7 @@ std::string MinutesText(double minutes, int column, bool& carry) {
   const double scale = std::pow(10.0, decimals);
   const double rounded = std::round(minutes * scale) / scale;
   carry = rounded >= 60.0;
-  return Fixed(carry ? rounded - 60.0 : rounded, decimals);
+  return FixedText(carry ? rounded - 60.0 : rounded, decimals);
 }
 
 bool BodyFits(FillBody::Kind body, TargetKind target) {
@@ -199,12 +193,12 @@ RowTexts FormatRow(double ra_hours, double dec_degrees, std::optional<double> di
   if (carry) ++degrees;
   row.dec_degrees = (south ? "-" : "+") + std::to_string(degrees);
   if (distance)
-    row.distance = Fixed(*distance, DecimalsToFit(*distance, TypingLimitOf(TabulatedBox(0, 4)), 7));
+    row.distance = FixedText(*distance, DecimalsToFit(*distance, TypingLimitOf(TabulatedBox(0, 4)), 7));
   return row;
 }
 
 std::string RadiusText(double kilometres) {
-  std::string text = Fixed(kilometres, DecimalsToFit(kilometres, TypingLimitOf("EDIT34"), 3));
+  std::string text = FixedText(kilometres, DecimalsToFit(kilometres, TypingLimitOf("EDIT34"), 3));
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

@@ -1,4 +1,5 @@
 #include "track/events.h"
+#include "runtime/fixed_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,12 +125,6 @@ void AddWholeDays(const OutputFile& file, double horizon, std::vector<Event>& ev
   }
 }
 
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string EventName(const Event& e) {
   auto twilight = [](int depth) -> std::string {
     return depth == 6 ? "civil" : depth == 12 ? "nautical" : "astronomical";
@@ -238,17 +233,17 @@ EventCells CellsOf(const Event& e) {
     }
     case EventKind::kTransit:
       cells.time = ClockSeconds(e.minutes);
-      cells.elevation = Fixed(e.elevation, 2);
+      cells.elevation = FixedText(e.elevation, 2);
       return cells;
     case EventKind::kTwilightBegins:
     case EventKind::kTwilightEnds:
       cells.time = ClockSeconds(e.minutes);
-      cells.azimuth = Fixed(e.azimuth, 1);
-      cells.elevation = Fixed(e.elevation, 0);
+      cells.azimuth = FixedText(e.azimuth, 1);
+      cells.elevation = FixedText(e.elevation, 0);
       return cells;
     default:
       cells.time = ClockSeconds(e.minutes);
-      cells.azimuth = Fixed(e.azimuth, 1);
+      cells.azimuth = FixedText(e.azimuth, 1);
       return cells;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "track/track.h"
+#include "runtime/fixed_text.h"
 
 namespace qv::track {
 namespace {
@@ -40,15 +41,9 @@ constexpr double kSlowDirection = 1.0;
 // planet's is at most about an arc minute).
 constexpr double kLargeDiameter = 20.0 / 60;
 
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // "15.04 deg/h" (no "-0.00").
 std::string Rate(double degrees_per_hour) {
-  return Fixed(std::abs(degrees_per_hour) < 0.005 ? 0 : degrees_per_hour, 2) + " deg/h";
+  return FixedText(std::abs(degrees_per_hour) < 0.005 ? 0 : degrees_per_hour, 2) + " deg/h";
 }
 
 // The true elevation of a line: the written one less the refraction it says
@@ -197,7 +192,7 @@ std::string BodyWords(TargetKind body) {
   return "";
 }
 
-std::string ArcMinutes(double degrees) { return Fixed(degrees * 60, 2) + "'"; }
+std::string ArcMinutes(double degrees) { return FixedText(degrees * 60, 2) + "'"; }
 
 // The body from the groups of the first line (every line of a file has the
 // same) and, where they leave the Sun or the Moon, the rate.
@@ -255,7 +250,7 @@ FileKind KindOfFile(const OutputFile& file) {
   if (lines < kFewestLines || span < kShortestSpan) {
     kind.too_short = true;
     kind.reason = "the file is too short to tell its coordinate option: " + std::to_string(lines) +
-                  (lines == 1 ? " line" : " lines") + " over " + Fixed(span, 0) +
+                  (lines == 1 ? " line" : " lines") + " over " + FixedText(span, 0) +
                   " minutes (it takes three lines over an hour)";
     if (kind.refraction_line) kind.readings[2].why_not = RefractionText(*kind.refraction_line);
   } else {
