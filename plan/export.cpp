@@ -49,10 +49,6 @@ Local LocalOf(Instant when, const std::string& zone) {
   return l;
 }
 
-std::string Iso(const std::optional<NightEvent>& e, const std::string& zone) {
-  return e ? LocalIsoText(e->at, zone) : std::string();
-}
-
 std::string Degrees(double value) { return Fixed(std::fabs(value), 2) + (value < 0 ? " S" : " N"); }
 
 }  // namespace
@@ -63,6 +59,10 @@ std::string LocalIsoText(Instant when, const std::string& zone) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", l.year, l.month, l.day, l.hour,
                 l.minute, l.second);
   return text + IsoOffset(l.offset);
+}
+
+std::string LocalIsoText(const std::optional<NightEvent>& event, const std::string& zone) {
+  return event ? LocalIsoText(event->at, zone) : std::string();
 }
 
 std::string LocalClockText(Instant when, const std::string& zone, bool with_offset) {
@@ -125,11 +125,11 @@ std::string PlanCsv(const Night& night, const NightPlan& plan) {
     const BodyPlan& b = *row.body;
     std::vector<std::string> cells = {
         track::CsvCell(b.track->asked.name),
-        Iso(b.rise, zone),
+        LocalIsoText(b.rise, zone),
         b.rise ? Fixed(b.rise->azimuth, 1) : "",
-        Iso(b.transit, zone),
+        LocalIsoText(b.transit, zone),
         b.transit ? Fixed(b.transit->elevation, 2) : "",
-        Iso(b.set, zone),
+        LocalIsoText(b.set, zone),
         b.set ? Fixed(b.set->azimuth, 1) : "",
     };
     if (const Window* w = row.window) {

@@ -232,6 +232,8 @@ double AngularDistance(double azimuth1, double elevation1, double azimuth2, doub
 // An instant as local ISO 8601 time with the offset then in force, rounded to
 // the second: "2027-03-14T21:05:12+01:00".
 std::string LocalIsoText(Instant when, const std::string& zone);
+// The same of an event, empty when there is none.
+std::string LocalIsoText(const std::optional<NightEvent>& event, const std::string& zone);
 // The clock alone: "21:05"; with the offset when `with_offset` ("21:05+01:00").
 std::string LocalClockText(Instant when, const std::string& zone, bool with_offset);
 // The local date of an instant by the zone's rule (month 1 .. 12).

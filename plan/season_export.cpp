@@ -12,10 +12,6 @@
 namespace qv::plan {
 namespace {
 
-std::string Iso(const std::optional<NightEvent>& e, const std::string& zone) {
-  return e ? LocalIsoText(e->at, zone) : std::string();
-}
-
 std::string Line(const std::vector<std::string>& cells) {
   std::string text;
   for (std::size_t i = 0; i < cells.size(); ++i) text += (i ? "," : "") + cells[i];
@@ -60,25 +56,25 @@ std::string SeasonCsv(const Season& season, const SeasonPlan& plan) {
   for (std::size_t i = 0; i < plan.nights.size(); ++i) {
     const SeasonNight& n = plan.nights[i];
     const NightHead& h = n.plan.head;
-    const std::vector<std::string> night_cells = {Iso(h.sunset, zone),
-                                                  Iso(h.dusk[0], zone),
-                                                  Iso(h.dusk[1], zone),
-                                                  Iso(h.dusk[2], zone),
-                                                  Iso(h.dawn[2], zone),
-                                                  Iso(h.dawn[1], zone),
-                                                  Iso(h.dawn[0], zone),
-                                                  Iso(h.sunrise, zone),
-                                                  Iso(h.moonrise, zone),
-                                                  Iso(h.moonset, zone),
+    const std::vector<std::string> night_cells = {LocalIsoText(h.sunset, zone),
+                                                  LocalIsoText(h.dusk[0], zone),
+                                                  LocalIsoText(h.dusk[1], zone),
+                                                  LocalIsoText(h.dusk[2], zone),
+                                                  LocalIsoText(h.dawn[2], zone),
+                                                  LocalIsoText(h.dawn[1], zone),
+                                                  LocalIsoText(h.dawn[0], zone),
+                                                  LocalIsoText(h.sunrise, zone),
+                                                  LocalIsoText(h.moonrise, zone),
+                                                  LocalIsoText(h.moonset, zone),
                                                   FixedText(h.moon_illuminated_percent, 1)};
     for (const SeasonBody& row : n.rows) {
       std::vector<std::string> cells = {NightDate(season.nights[i]), track::CsvCell(row.name)};
       cells.insert(cells.end(), night_cells.begin(), night_cells.end());
       const BodyPlan& b = row.plan;
-      cells.insert(cells.end(), {Iso(b.rise, zone), Iso(b.transit, zone),
-                                 b.transit ? FixedText(b.transit->elevation, 2) : "", Iso(b.set, zone),
-                                 FixedText(row.observable_hours, 2), FixedText(n.dark_hours, 2),
-                                 FixedText(n.dark_moonless_hours, 2)});
+      cells.insert(cells.end(), {LocalIsoText(b.rise, zone), LocalIsoText(b.transit, zone),
+                                 b.transit ? FixedText(b.transit->elevation, 2) : "",
+                                 LocalIsoText(b.set, zone), FixedText(row.observable_hours, 2),
+                                 FixedText(n.dark_hours, 2), FixedText(n.dark_moonless_hours, 2)});
       text += Line(cells);
     }
   }
@@ -98,7 +94,7 @@ std::string BestNightsCsv(const Season& season, const SeasonPlan& plan, std::siz
                     FixedText(n.dark_moonless_hours, 2), FixedText(n.dark_hours, 2),
                     FixedText(n.plan.head.moon_illuminated_percent, 1),
                     LocalIsoText(b.moonless.front().begins, zone),
-                    LocalIsoText(b.moonless.back().ends, zone), Iso(b.plan.transit, zone),
+                    LocalIsoText(b.moonless.back().ends, zone), LocalIsoText(b.plan.transit, zone),
                     b.plan.transit ? FixedText(b.plan.transit->elevation, 2) : ""});
     }
   }
